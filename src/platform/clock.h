@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Host;
+
+// The PC's system clock: 18.2065 ticks per second.
+constexpr double TICKS_PER_SECOND = 18.2065;
+
+// Number of tick boundaries a wait of `seconds` lasts: round(s x 18.2065).
+long WaitTicks(double seconds);
+
+class Clock {
+ public:
+  explicit Clock(Host& host) : host_(host) {}
+
+  // The tick counter.
+  long Ticks() const;
+  // Waits `seconds` as round(s x 18.2065) changes of the tick counter, the
+  // first possibly partial. The host keeps the window alive meanwhile.
+  void Wait(double seconds);
+  // A short pause of real (or virtual) time, finer than a tick.
+  void Pause(double seconds);
+  double SecondsSinceMidnight() const;
+  // "mm-dd-yyyy" and "hh:mm:ss", from the host's local date and time.
+  std::string DateText() const;
+  std::string TimeText() const;
+
+ private:
+  Host& host_;
+};

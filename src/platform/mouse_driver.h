@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+// The PC mouse driver, in pixels of the current screen mode. The host moves
+// the pointer and presses buttons; the game calls the driver functions.
+class MouseDriver {
+ public:
+  // Host side: whether a pointing device exists at all.
+  void SetInstalled(bool installed) { installed_ = installed; }
+  bool Installed() const { return installed_; }
+  // The mode's pixel size; resets the limits to the whole screen.
+  void SetScreenSize(int width, int height);
+
+  // Driver function 0: -1 when a mouse is installed, else 0. Hides the
+  // pointer, centres it and opens the limits to the whole screen.
+  int Reset();
+  // Functions 1 and 2, with the driver's show counter (visible at 0).
+  void Show();
+  void Hide();
+  bool PointerVisible() const { return showCounter_ == 0; }
+  // Function 3. A press that was released before this reading is still
+  // reported once, so that no quick click is lost between two polls.
+  void Read(int& buttons, int& x, int& y);
+  // Function 4: the host warps its own pointer when PlacementPending().
+  void SetPosition(int x, int y);
+  // Functions 7 and 8.
+  void SetHorizontalLimits(int minX, int maxX);
+  void SetVerticalLimits(int minY, int maxY);
+
+  // Host side.
+  void HostMove(int x, int y);        // clamped to the limits
+  void HostButtonDown(int buttonBit);  // 1 left, 2 right, 4 middle
+  void HostButtonUp(int buttonBit);
+  int X() const { return x_; }
+  int Y() const { return y_; }
+  int Buttons() const { return buttons_; }
+  bool TakePlacementPending();
+  std::uint64_t Version() const { return version_; }
+
+ private:
+  void Clamp();
+  bool installed_ = false;
+  int showCounter_ = -1;
+  int width_ = 640;
+  int height_ = 200;
+  int x_ = 0;
+  int y_ = 0;
+  int minX_ = 0;
+  int maxX_ = 639;
+  int minY_ = 0;
+  int maxY_ = 199;
+  int buttons_ = 0;
+  int latched_ = 0;
+  bool placementPending_ = false;
+  std::uint64_t version_ = 0;
+};

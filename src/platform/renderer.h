@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class Pc;
+
+// The emulated screen as the monitor shows it, at its native resolution:
+// 640 x 400 for text (8 x 16 cells), 640 x 350 EGA, 640 x 480 VGA.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, row by row
+  std::uint32_t border = 0xFF000000;  // overscan colour
+};
+
+// Blink phases: foregrounds 16-31 are hidden while `blinkOn` is false; the
+// text cursor is drawn while `cursorOn` is true (and the cursor is visible).
+// The mouse pointer is not part of the frame.
+void RenderFrame(const Pc& pc, bool blinkOn, bool cursorOn, Frame& frame);
+
+// A VGA card toggles blinking text every 16 frames and the cursor every 8, at 70 Hz.
+constexpr double BLINK_HALF_PERIOD_SECONDS = 16.0 / 70.0;
+constexpr double CURSOR_HALF_PERIOD_SECONDS = 8.0 / 70.0;

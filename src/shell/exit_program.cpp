@@ -1,0 +1,12 @@
+#include "shell/exit_program.h"
+
+#include "shell/game.h"
+
+void ExitProgram(Game& game) {
+  Pc& pc = game.pc;
+  pc.SetTextMode();
+  pc.text.SetColour(7, 0);
+  pc.text.SetBorder(0);
+  pc.text.Clear();
+  throw ProgramExit{0};
+}

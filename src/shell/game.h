@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/files.h"
+#include "platform/pc.h"
+#include "shell/game_state.h"
+#include "shell/random.h"
+
+// One running game: the game-wide state and the virtual PC it runs on. Every
+// operation takes it; there are no other globals.
+struct Game {
+  explicit Game(Pc& pcRef) : pc(pcRef) {}
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+
+  GameState state;
+  Pc& pc;
+  Random random;
+  RecordFile playerFile;  // open only while the scoresheet runs and during a history update
+};
+
+// lo + floor(RND x (hi - lo + 1)): an integer from lo to hi; lo when hi = lo - 1.
+int RandomInt(Game& game, int lo, int hi);
+// A fresh uniform number in [0, 1).
+double Rnd(Game& game);

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <string>
+
+#include "shell/indexed_array.h"
+
+// Every game-wide value of the program, under its own name. Integers are held
+// in `int` (the values stay within 16 bits by the code that changes them);
+// "single" values are `float`, "double" values `double`. Flags hold -1 for
+// true and 0 for false; readers treat any nonzero value as true.
+constexpr int TRUE_FLAG = -1;
+constexpr int FALSE_FLAG = 0;
+
+// Setting codes.
+constexpr int VIDEO_EGA = 9;
+constexpr int VIDEO_VGA = 12;
+constexpr int WIND_STEADY = 1;
+constexpr int WIND_VARIABLE = 2;
+constexpr int WIND_NONE = 3;
+constexpr int PATH_SHOW = 1;
+constexpr int PATH_NO_SHOW = 2;
+constexpr int OPPONENT_COMPUTER = 1;
+constexpr int OPPONENT_HUMAN = 2;
+
+constexpr int GROUND_COLUMNS = 1000;
+
+struct GameState {
+  // Start-up constants, set once by SetStartUpValues and never changed.
+  std::string titleText;
+  std::string versionText;
+  int MAX_ANGLE = 0;
+  int MIN_ANGLE = 0;
+  int MAX_SPEED = 0;
+  int MIN_SPEED = 0;
+  double DEG_TO_RAD = 0.0;
+  std::string backgroundRow;
+  std::string helpDivider;
+  OneBased<std::string, 2> gunShape;
+  std::string BLAST_SHAPE;
+
+  // Settings, read at each visit of the configuration screen.
+  OneBased<std::string, 6> settingTexts;
+  int videoMode = 0;
+  int soundOn = 0;
+  int windFactor = 0;
+  int gameSpeed = 0;
+  int flightPath = 0;
+  int opponent = 0;
+  OneBased<OneBased<std::string, 3>, 3> skillTable;  // [level][1 name, 2 value, 3 column]
+  int skillLevel = 0;
+  int skillValue = 0;
+
+  // Input state.
+  int keyCode = 0;
+  std::string keyText;
+  int clickButtons = 0;
+  int clickRow = 0;
+  int clickColumn = 0;
+  int mouseButtons = 0;
+  int mouseRow = 0;
+  int mouseColumn = 0;
+  int mousePresent = 0;
+  int mouseDetected = 0;
+  int skyAnimation = 0;
+
+  // Battlefield screen, set before every set.
+  int cellHeight = 0;
+  float moonPhaseStep = 0.0f;
+  OneBased<int, 9> groundColours;
+
+  // Round and landscape, set at every round start.
+  OneBased<int, GROUND_COLUMNS> groundHeight;
+  int peakX = 0;
+  OneBased<int, 2> gunX;
+  OneBased<int, 2> gunY;
+  int moonX = 0;
+  float moonPhase = 0.0f;
+  int windSpeed = 0;
+
+  // Set, round and turn.
+  int setNumber = 0;
+  int roundNumber = 0;
+  int currentSide = 0;
+  OneBased<int, 2> roundsWon;
+  OneBased<int, 2> setKills;
+  OneBased<int, 2> roundKills;
+  OneBased<int, 2> angle;
+  OneBased<int, 2> speed;
+  OneBased<int, 2> menLeft;
+  int roundOver = 0;
+  int roundWinner = 0;
+  int redrawRequested = 0;
+  int quitRequested = 0;
+  int editingAngle = 0;
+  int angleColour = 0;
+  int speedColour = 0;
+
+  // Computer player.
+  int computerMiss = 0;
+  int computerMinAngle = 0;
+  float lastImpactX = 0.0f;
+
+  // Players. The player file itself is held by the players module while open.
+  long playerCount = 0;
+  std::string playerFileName;
+  OneBased<std::string, 2> selectedNames;
+  std::string editText;
+  int editExitKey = 0;
+  OneBased<int, 2> setRating;
+  int historiesUpdated = 0;
+};

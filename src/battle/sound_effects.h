@@ -1,5 +1,9 @@
 #pragma once
 
+// The speaker's struct Tone must be declared before the function Tone below,
+// which hides its name from here on.
+#include "platform/host.h"
+
 struct Game;
 
 // Silent while soundOn is 0.

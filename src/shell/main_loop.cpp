@@ -1,14 +1,54 @@
 #include "shell/main_loop.h"
 
-#include "shell/exit_program.h"
+#include "battle/battlefield_screen.h"
+#include "battle/set_flow.h"
+#include "input/mouse_services.h"
 #include "shell/game.h"
 
-// Until the menus and the battle arrive, the program waits on its start-up
-// screen and ends on Esc.
+// The menu screens' entry points.
+void DrawConfigurationHelp(Game& game);
+void RunConfigurationScreen(Game& game);
+void DrawPlayersHelp(Game& game);
+void RunScoresheet(Game& game);
+
+namespace {
+
+// A driver that was not found is looked for again before every set; once
+// found, it is not reset again.
+void TakeUpMouse(Game& game) {
+  GameState& state = game.state;
+  if (state.mouseDetected == 0) {
+    DetectMouse(game);
+  } else {
+    state.mousePresent = TRUE_FLAG;
+  }
+}
+
+// The menus never use the mouse.
+void PutMouseAside(Game& game) {
+  GameState& state = game.state;
+  if (state.mousePresent != TRUE_FLAG) return;
+  state.mouseDetected = TRUE_FLAG;
+  state.mousePresent = FALSE_FLAG;
+  state.mouseButtons = 0;
+  HideMousePointer(game);
+}
+
+}  // namespace
+
 void RunMainLoop(Game& game) {
-  Pc& pc = game.pc;
   for (;;) {
-    while (!pc.KeyWaiting()) pc.Idle(1.0);
-    if (pc.ReadKey() == "\x1b") ExitProgram(game);
+    DrawConfigurationHelp(game);
+    RunConfigurationScreen(game);
+    DrawPlayersHelp(game);
+    // Deleting the last player comes back here with no players.
+    do {
+      RunScoresheet(game);
+    } while (game.state.playerCount == 0);
+    TakeUpMouse(game);
+    SetUpBattlefieldScreen(game);
+    PlaySet(game);
+    game.pc.SetTextMode();
+    PutMouseAside(game);
   }
 }

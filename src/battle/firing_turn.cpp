@@ -1,0 +1,86 @@
+#include "battle/firing_turn.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "battle/aiming_controls.h"
+#include "battle/battlefield_screen.h"
+#include "battle/landscape.h"
+#include "battle/shell_flight.h"
+#include "battle/sound_effects.h"
+#include "input/mouse_services.h"
+#include "input/wait_for_input.h"
+#include "shell/game.h"
+#include "shell/picture.h"
+#include "ui/windows.h"
+
+namespace {
+
+void ShowMenLeft(Game& game) {
+  for (int side = 1; side <= 2; ++side) {
+    WriteAt(game, 3, ValueColumn(side), 3 + side, FormatNumber("###", game.state.menLeft[side]));
+  }
+}
+
+// The side to move has no crew: it loses the round, and as the loser it
+// opens the next one (currentSide stays).
+void LoseForWantOfMen(Game& game) {
+  GameState& state = game.state;
+  const int side = state.currentSide;
+  state.roundOver = TRUE_FLAG;
+  state.roundWinner = 3 - side;
+  ErrorSound(game);
+  DrawWindow(game, 8, 4, 10, 77, 11 + side, 0);
+  const std::pair<int, std::string> pieces[] = {
+      {11 + side, "You have no men left to shoot your gun!  "},
+      {9, "You lose..."},
+      {4, "     Press any key"},
+  };
+  int column = 6;
+  for (const auto& [colour, text] : pieces) {
+    WriteAt(game, 9, column, colour, text);
+    column += static_cast<int>(text.size());
+  }
+  ConfineMousePointer(game, 5, 2, 5, 78);
+  WaitForInput(game);
+}
+
+void StartTurn(Game& game) {
+  GameState& state = game.state;
+  ChimeSound(game);
+  state.editingAngle = TRUE_FLAG;
+  state.angleColour = 14;
+  state.speedColour = 8;
+  if (state.windFactor == WIND_VARIABLE) NewWind(game);
+  // Over the hot spot that raises this side's angle.
+  ConfineMousePointer(game, 1, 2, 29, 79);
+  PlaceMousePointer(game, 1, state.currentSide == 1 ? 16 : 79);
+}
+
+void Fire(Game& game) {
+  GameState& state = game.state;
+  const int side = state.currentSide;
+  WriteAt(game, 1, ValueColumn(side), 8, FormatNumber("###", state.angle[side]));
+  WriteAt(game, 2, ValueColumn(side), 8, FormatNumber("###", state.speed[side]));
+  // The shot is fired even when its cost leaves the gun without men.
+  state.menLeft[side] = std::max(0, state.menLeft[side] - RandomInt(game, 6, 14));
+  FireShell(game);
+}
+
+}  // namespace
+
+int ValueColumn(int side) {
+  return side == 1 ? 13 : 76;
+}
+
+void PlayTurn(Game& game) {
+  ShowMenLeft(game);
+  if (game.state.menLeft[game.state.currentSide] == 0) {
+    LoseForWantOfMen(game);
+    return;
+  }
+  StartTurn(game);
+  if (RunAimingControls(game) != AimOutcome::FIRE) return;
+  Fire(game);
+}

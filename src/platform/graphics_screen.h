@@ -95,6 +95,13 @@ class GraphicsScreen : public Console {
   std::uint64_t Version() const { return version_; }
 
  private:
+  bool InViewport(int px, int py) const;
+  // Sets a screen pixel if it lies inside the viewport.
+  void Plot(int px, int py, int attribute);
+  // Bresenham line between two screen pixels, clipped to the viewport.
+  void PixelLine(int x1, int y1, int x2, int y2, int attribute);
+  void PutCharacter(std::uint8_t code);
+
   Mode mode_ = Mode::VGA;
   int width_ = 640;
   int height_ = 480;
@@ -119,5 +126,6 @@ class GraphicsScreen : public Console {
   int background_ = 0;
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
+  std::vector<std::uint8_t> paintVisited_;  // scratch of Paint, one byte per viewport pixel
   std::uint64_t version_ = 0;
 };

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <vector>
 
+class GraphicsScreen;
 class Pc;
+class TextScreen;
 
 // The emulated screen as the monitor shows it, at its native resolution:
 // 640 x 400 for text (8 x 16 cells), 640 x 350 EGA, 640 x 480 VGA.
@@ -18,6 +20,10 @@ struct Frame {
 // text cursor is drawn while `cursorOn` is true (and the cursor is visible).
 // The mouse pointer is not part of the frame.
 void RenderFrame(const Pc& pc, bool blinkOn, bool cursorOn, Frame& frame);
+// The two kinds of screen on their own: the visible text page at 640 x 400,
+// and the graphics screen through its palette.
+void RenderTextScreen(const TextScreen& screen, bool blinkOn, bool cursorOn, Frame& frame);
+void RenderGraphicsScreen(const GraphicsScreen& screen, Frame& frame);
 
 // A VGA card toggles blinking text every 16 frames and the cursor every 8, at 70 Hz.
 constexpr double BLINK_HALF_PERIOD_SECONDS = 16.0 / 70.0;

@@ -1,0 +1,419 @@
+#include "platform/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/pc.h"
+#include "platform/renderer.h"
+#include "platform/sdl/screenshot.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_video.h"
+
+namespace {
+
+// Host events are looked at no more often than this from busy loops.
+constexpr double PUMP_INTERVAL = 0.0015;
+// At most one present per display refresh.
+constexpr double PRESENT_INTERVAL = 1.0 / 60.0;
+// Below this, a wait finishes with a plain sleep instead of the event queue.
+constexpr double FINE_SLEEP = 0.002;
+constexpr double NEVER = std::numeric_limits<double>::infinity();
+
+bool PhaseOn(double now, double halfPeriod) {
+  return std::fmod(now, 2 * halfPeriod) < halfPeriod;
+}
+
+double NextToggle(double now, double halfPeriod) {
+  return (std::floor(now / halfPeriod) + 1) * halfPeriod;
+}
+
+}  // namespace
+
+struct SdlHost::Impl {
+  using SteadyClock = std::chrono::steady_clock;
+
+  SteadyClock::time_point start = SteadyClock::now();
+  bool sdlStarted = false;
+  std::unique_ptr<SdlVideo> video;
+  std::unique_ptr<SdlAudio> audio;
+  Pc* pc = nullptr;
+
+  Frame frame;
+  bool closed = false;
+  long inputEvents = 0;  // keys and mouse events handled so far
+  double lastPump = -NEVER;
+  double lastPresent = -NEVER;
+  bool presentedOnce = false;
+  bool windowDirty = true;
+  bool frameValid = false;
+  std::uint64_t shownScreenVersion = 0;
+  std::uint64_t shownMouseVersion = 0;
+  bool shownBlink = true;
+  bool shownCursor = true;
+  bool blinkingCells = false;
+  bool cursorShown = false;
+  bool systemCursorHidden = false;
+  bool traceFirstFrame = false;
+
+  ~Impl() {
+    audio.reset();
+    video.reset();
+    if (sdlStarted) SDL_Quit();
+  }
+
+  double Now() const { return std::chrono::duration<double>(SteadyClock::now() - start).count(); }
+
+  // --- what the screen needs -------------------------------------------------
+
+  std::uint64_t ScreenVersion() const { return pc->Version() - pc->mouse.Version(); }
+
+  bool Dirty(double now) const {
+    if (pc == nullptr) return false;
+    if (windowDirty || !frameValid || ScreenVersion() != shownScreenVersion ||
+        pc->mouse.Version() != shownMouseVersion) {
+      return true;
+    }
+    if (blinkingCells && PhaseOn(now, BLINK_HALF_PERIOD_SECONDS) != shownBlink) return true;
+    return cursorShown && PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS) != shownCursor;
+  }
+
+  // When the screen must next be presented, if nothing else happens.
+  double NextPresent(double now) const {
+    if (pc == nullptr) return NEVER;
+    if (Dirty(now)) return std::max(now, lastPresent + PRESENT_INTERVAL);
+    double next = NEVER;
+    if (blinkingCells) next = std::min(next, NextToggle(now, BLINK_HALF_PERIOD_SECONDS));
+    if (cursorShown) next = std::min(next, NextToggle(now, CURSOR_HALF_PERIOD_SECONDS));
+    return next;
+  }
+
+  void PresentIfDue(double now) {
+    if (video && Dirty(now) && now >= lastPresent + PRESENT_INTERVAL) Present(now);
+  }
+
+  // Blinking needs redraws only while something on the text screen blinks.
+  void NoteBlinking() {
+    blinkingCells = false;
+    cursorShown = false;
+    if (pc->Mode() != ScreenMode::TEXT) return;
+    const TextScreen& text = pc->text;
+    cursorShown = text.CursorVisible();
+    for (int row = 1; row <= TextScreen::ROWS && !blinkingCells; ++row) {
+      for (int column = 1; column <= TextScreen::COLUMNS; ++column) {
+        if (text.Cell(text.VisiblePage(), row, column).foreground >= 16) {
+          blinkingCells = true;
+          break;
+        }
+      }
+    }
+  }
+
+  void Present(double now) {
+    const bool blink = PhaseOn(now, BLINK_HALF_PERIOD_SECONDS);
+    const bool cursor = PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS);
+    const std::uint64_t screenVersion = ScreenVersion();
+    const bool frameChanged = !frameValid || screenVersion != shownScreenVersion ||
+                              (blinkingCells && blink != shownBlink) ||
+                              (cursorShown && cursor != shownCursor);
+    if (frameChanged) {
+      if (screenVersion != shownScreenVersion || !frameValid) NoteBlinking();
+      RenderFrame(*pc, blink, cursor, frame);
+    }
+    video->Present(frame, frameChanged, Pointer());
+    frameValid = true;
+    windowDirty = false;
+    shownScreenVersion = screenVersion;
+    shownMouseVersion = pc->mouse.Version();
+    shownBlink = blink;
+    shownCursor = cursor;
+    lastPresent = now;
+    UpdateSystemCursor();
+    if (!presentedOnce && traceFirstFrame) {
+      const auto wall = std::chrono::system_clock::now().time_since_epoch();
+      std::fprintf(stderr, "ballista: first frame at %.6f\n",
+                   std::chrono::duration<double>(wall).count());
+    }
+    presentedOnce = true;
+  }
+
+  // --- the mouse ---------------------------------------------------------------
+
+  // The mouse driver's pixel grid: 640 x 200 in text mode, the mode's pixels otherwise.
+  void MouseGrid(int& width, int& height) const {
+    if (pc->Mode() == ScreenMode::TEXT) {
+      width = 640;
+      height = 200;
+    } else {
+      width = pc->graphics.Width();
+      height = pc->graphics.Height();
+    }
+  }
+
+  PointerView Pointer() const {
+    int width = 0;
+    int height = 0;
+    MouseGrid(width, height);
+    return {pc->mouse.PointerVisible(), pc->mouse.X() / static_cast<double>(width),
+            pc->mouse.Y() / static_cast<double>(height)};
+  }
+
+  void MovePointer(int windowX, int windowY) {
+    int width = 0;
+    int height = 0;
+    MouseGrid(width, height);
+    double fx = 0;
+    double fy = 0;
+    video->PictureFraction(windowX, windowY, fx, fy);
+    const int x = std::clamp(static_cast<int>(std::floor(fx * width)), 0, width - 1);
+    const int y = std::clamp(static_cast<int>(std::floor(fy * height)), 0, height - 1);
+    pc->mouse.HostMove(x, y);
+  }
+
+  // The system cursor is hidden over the picture while the game shows its pointer.
+  void UpdateSystemCursor() {
+    int x = 0;
+    int y = 0;
+    SDL_GetMouseState(&x, &y);
+    const bool hide = pc->mouse.PointerVisible() && SDL_GetMouseFocus() == video->Window() &&
+                      video->InPicture(x, y);
+    if (hide != systemCursorHidden) {
+      SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+      systemCursorHidden = hide;
+    }
+  }
+
+  void PlacePointerIfAsked() {
+    if (!pc->mouse.TakePlacementPending()) return;
+    // Only a window with the keyboard focus may move the desktop's pointer.
+    if ((SDL_GetWindowFlags(video->Window()) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
+    int width = 0;
+    int height = 0;
+    MouseGrid(width, height);
+    int x = 0;
+    int y = 0;
+    video->WindowPoint((pc->mouse.X() + 0.5) / width, (pc->mouse.Y() + 0.5) / height, x, y);
+    SDL_WarpMouseInWindow(video->Window(), x, y);
+  }
+
+  static int ButtonBit(Uint8 button) {
+    switch (button) {
+      case SDL_BUTTON_LEFT:
+        return 1;
+      case SDL_BUTTON_RIGHT:
+        return 2;
+      case SDL_BUTTON_MIDDLE:
+        return 4;
+      default:
+        return 0;
+    }
+  }
+
+  // --- events --------------------------------------------------------------------
+
+  void Pump(double now) {
+    lastPump = now;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) Handle(event);
+    if (pc != nullptr) PlacePointerIfAsked();
+    if (audio) audio->CloseWhenIdle(now);
+  }
+
+  void Handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed = true;
+        break;
+      case SDL_WINDOWEVENT:
+        windowDirty = true;
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        video->InvalidateTextures();
+        windowDirty = true;
+        break;
+      case SDL_KEYDOWN:
+        HandleKeyDown(event.key);
+        break;
+      case SDL_TEXTINPUT:
+        if (pc == nullptr) break;
+        for (const std::uint8_t code : TextToCp437(event.text.text))
+          pc->keyboard.PushCharacter(code);
+        ++inputEvents;
+        break;
+      case SDL_MOUSEMOTION:
+        if (pc == nullptr || event.motion.windowID != SDL_GetWindowID(video->Window())) break;
+        MovePointer(event.motion.x, event.motion.y);
+        UpdateSystemCursor();
+        ++inputEvents;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        HandleButton(event.button);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void HandleKeyDown(const SDL_KeyboardEvent& key) {
+    const SDL_Keycode sym = key.keysym.sym;
+    const Uint16 mod = key.keysym.mod;
+    const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+    if ((enter && (mod & KMOD_ALT)) || sym == SDLK_F11) {
+      if (!key.repeat) video->ToggleFullscreen();
+      return;
+    }
+    if (sym == SDLK_F5 && (mod & KMOD_CTRL)) {
+      if (!key.repeat) SaveScreen();
+      return;
+    }
+    if (pc == nullptr) return;
+    const std::optional<PcKey> pcKey = PcKeyOfKeyPress(key.keysym);
+    if (!pcKey) return;
+    if (pcKey->kind == PcKey::Kind::EXTENDED) {
+      pc->keyboard.PushExtended(pcKey->code);
+    } else {
+      pc->keyboard.PushCharacter(pcKey->code);
+    }
+    ++inputEvents;
+  }
+
+  void HandleButton(const SDL_MouseButtonEvent& button) {
+    const int bit = ButtonBit(button.button);
+    if (pc == nullptr || bit == 0) return;
+    MovePointer(button.x, button.y);
+    if (button.type == SDL_MOUSEBUTTONDOWN) {
+      pc->mouse.HostButtonDown(bit);
+    } else {
+      pc->mouse.HostButtonUp(bit);
+    }
+    ++inputEvents;
+  }
+
+  // The emulated screen as it is now, at its native resolution.
+  void SaveScreen() {
+    if (pc == nullptr) return;
+    const double now = Now();
+    Frame shot;
+    RenderFrame(*pc, PhaseOn(now, BLINK_HALF_PERIOD_SECONDS),
+                PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS), shot);
+    const std::string name = SaveScreenshot(shot);
+    if (!name.empty()) std::fprintf(stderr, "Ballista: saved %s\n", name.c_str());
+  }
+
+  // --- waiting -------------------------------------------------------------------
+
+  void ThrowIfClosed() const {
+    if (closed) throw HostClosed{};
+  }
+
+  // Handles events and presents until `deadline`, or until input arrives
+  // when `untilInput`, sleeping on the event queue in between.
+  void WaitUntil(double deadline, bool untilInput) {
+    const long inputBefore = inputEvents;
+    for (;;) {
+      double now = Now();
+      Pump(now);
+      PresentIfDue(now);
+      ThrowIfClosed();
+      if (untilInput && inputEvents != inputBefore) return;
+      now = Now();
+      if (now >= deadline) return;
+      const double wake = std::min(deadline, NextPresent(now));
+      const double span = wake - now;
+      if (wake == deadline && span < FINE_SLEEP) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(span));
+        continue;
+      }
+      const int milliseconds = std::max(1, static_cast<int>(std::floor(span * 1000.0)));
+      SDL_WaitEventTimeout(nullptr, milliseconds);
+    }
+  }
+};
+
+SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
+
+SdlHost::~SdlHost() = default;
+
+void SdlHost::Open() {
+  const char* trace = std::getenv("BALLISTA_TRACE_FIRST_FRAME");
+  impl_->traceFirstFrame = trace != nullptr && std::string(trace) == "1";
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+  }
+  impl_->sdlStarted = true;
+  impl_->video = std::make_unique<SdlVideo>();
+  impl_->audio = std::make_unique<SdlAudio>();
+  SDL_StartTextInput();
+  impl_->start = Impl::SteadyClock::now();
+}
+
+void SdlHost::ReportError(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  if (impl_->video) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ballista", message.c_str(),
+                             impl_->video->Window());
+  }
+}
+
+void SdlHost::Attach(Pc& pc) {
+  impl_->pc = &pc;
+  pc.mouse.SetInstalled(true);
+}
+
+double SdlHost::Now() {
+  return impl_->Now();
+}
+
+std::tm SdlHost::LocalTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+double SdlHost::SecondsSinceMidnight() {
+  const auto wall = std::chrono::system_clock::now();
+  const std::time_t whole = std::chrono::system_clock::to_time_t(wall);
+  std::tm local{};
+  localtime_r(&whole, &local);
+  const double fraction =
+      std::chrono::duration<double>(wall - std::chrono::system_clock::from_time_t(whole)).count();
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+}
+
+void SdlHost::Poll() {
+  Impl& host = *impl_;
+  if (!host.video) return;
+  const double now = host.Now();
+  if (now - host.lastPump >= PUMP_INTERVAL) host.Pump(now);
+  host.PresentIfDue(now);
+  host.ThrowIfClosed();
+}
+
+void SdlHost::Idle(double maxSeconds) {
+  if (!impl_->video) return;
+  impl_->WaitUntil(impl_->Now() + std::max(0.0, maxSeconds), true);
+}
+
+void SdlHost::SleepUntil(double when) {
+  if (!impl_->video) {
+    const double span = when - Now();
+    if (span > 0) std::this_thread::sleep_for(std::chrono::duration<double>(span));
+    return;
+  }
+  impl_->WaitUntil(when, false);
+}
+
+void SdlHost::QueueTone(const Tone& tone) {
+  if (impl_->audio) impl_->audio->Queue(tone, Now());
+}

@@ -1,0 +1,94 @@
+#include "players/add_delete_players.h"
+
+#include <string>
+#include <vector>
+
+#include "battle/sound_effects.h"
+#include "config/key_legend.h"
+#include "config/settings.h"
+#include "input/wait_for_input.h"
+#include "players/name_editor.h"
+#include "players/player_file.h"
+#include "shell/game.h"
+#include "ui/windows.h"
+
+namespace {
+
+constexpr int KEY_ESC = 27;
+
+std::string WithoutOuterSpaces(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return std::string();
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Names are one name whatever the case of their letters a-z.
+bool NameOnFile(Game& game, const std::string& name) {
+  const std::string wanted = UpperCase(name);
+  for (long n = 1; n <= game.state.playerCount; ++n) {
+    if (UpperCase(ReadPlayer(game, n).TrimmedName()) == wanted) return true;
+  }
+  return false;
+}
+
+void DrawAddDialog(Game& game) {
+  TextScreen& text = game.pc.text;
+  DrawShadowedWindow(game, 13, 20, 16, 60, 0, 6);
+  text.SetColour(1, 6);
+  text.Locate(14, 28);
+  text.Print("Enter the new name below ");
+  DrawShadowedWindow(game, 21, 64, 23, 78, 4, 0);
+  text.Locate(22, 66);
+  PrintLegendPair(game, " Esc ", " Abort");
+}
+
+// Offers the field again, empty, until a name that is not all blanks is
+// entered; returns "" when the user gives up with Esc.
+std::string EnterName(Game& game) {
+  for (;;) {
+    EditLine(game, 15, 35, 10, 0, 3);
+    if (game.state.editExitKey == KEY_ESC) return std::string();
+    const std::string name = WithoutOuterSpaces(game.state.editText);
+    if (!name.empty()) return name;
+  }
+}
+
+void ShowNameOnFile(Game& game) {
+  TextScreen& text = game.pc.text;
+  text.SetColour(14, 6);
+  text.Locate(14, 26);
+  text.Print("That name is already on file!");
+  text.SetColour(1, 6);
+  text.Locate(15, 33);
+  text.Print("Press any key...");
+  ErrorSound(game);
+  WaitForInput(game);
+}
+
+}  // namespace
+
+void AddPlayer(Game& game) {
+  GameState& state = game.state;
+  for (;;) {
+    DrawAddDialog(game);
+    const std::string name = EnterName(game);
+    if (state.editExitKey == KEY_ESC) return;
+    if (!NameOnFile(game, name)) {
+      PlayerRecord record;
+      record.SetName(name);
+      WritePlayer(game, state.playerCount + 1, record);
+      ++state.playerCount;
+      return;
+    }
+    ShowNameOnFile(game);
+  }
+}
+
+void DeletePlayer(Game& game, long n) {
+  std::vector<long> order;
+  for (long k = 1; k <= game.state.playerCount; ++k) {
+    if (k != n) order.push_back(k);
+  }
+  RewritePlayerFile(game, order);
+  OpenPlayerFile(game);
+}

@@ -90,12 +90,12 @@ bool MouseDriver::TakePlacementPending() {
   return std::exchange(placementPending_, false);
 }
 
-// Limits may reach beyond the screen (the firing turn confines to 29 rows on a
-// 25-row screen); the pointer follows the limits, as the driver's does.
+// Limits may reach beyond the screen (the firing turn confines to 29 rows on
+// the 25-row EGA screen); the pointer then stops at the screen's edge.
 void MouseDriver::Clamp() {
   const int oldX = x_;
   const int oldY = y_;
-  x_ = std::clamp(x_, minX_, maxX_);
-  y_ = std::clamp(y_, minY_, maxY_);
+  x_ = std::clamp(std::clamp(x_, minX_, maxX_), 0, width_ - 1);
+  y_ = std::clamp(std::clamp(y_, minY_, maxY_), 0, height_ - 1);
   if (PointerVisible() && (x_ != oldX || y_ != oldY)) ++version_;
 }

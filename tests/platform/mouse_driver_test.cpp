@@ -109,12 +109,14 @@ TEST(MouseDriver, LimitsGivenReversedAreSwappedAndMoveThePointerInside) {
   EXPECT_EQ(mouse.Y(), 300);
 }
 
-TEST(MouseDriver, LimitsMayReachBeyondTheScreen) {
+TEST(MouseDriver, LimitsBeyondTheScreenStopAtItsEdge) {
   MouseDriver mouse = InstalledDriver(640, 350);
   mouse.Reset();
-  mouse.SetVerticalLimits(0, 460);
-  mouse.HostMove(5, 400);
-  EXPECT_EQ(mouse.Y(), 400);
+  mouse.SetVerticalLimits(0, 402);
+  mouse.SetPosition(5, 400);
+  EXPECT_EQ(mouse.Y(), 349);
+  mouse.HostMove(5, 340);
+  EXPECT_EQ(mouse.Y(), 340);
 }
 
 TEST(MouseDriver, VersionChangesOnlyWithWhatIsShown) {

@@ -100,6 +100,15 @@ TEST(HeadlessHost, AHeldButtonIsReleasedByItsOwnScriptStep) {
   EXPECT_DOUBLE_EQ(h.host.Now(), 0.5);
 }
 
+TEST(HeadlessHost, AMouseMayBeInstalledBeforeThePcExists) {
+  HeadlessHost host;
+  host.SetMouseInstalled(true);
+  Pc pc(host);
+  EXPECT_TRUE(pc.mouse.Installed());
+  host.SetMouseInstalled(false);
+  EXPECT_FALSE(pc.mouse.Installed());
+}
+
 TEST(HeadlessHost, TonesAreQueuedBackToBack) {
   HostAndPc h;
   h.pc.speaker.Sound(1000, 0.5);

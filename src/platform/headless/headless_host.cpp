@@ -23,7 +23,10 @@ HeadlessHost::HeadlessHost() : HeadlessHost(DefaultStart()) {}
 
 HeadlessHost::HeadlessHost(std::tm startTime) : start_(startTime) {}
 
-void HeadlessHost::Attach(Pc& pc) { pc_ = &pc; }
+void HeadlessHost::Attach(Pc& pc) {
+  pc_ = &pc;
+  pc_->mouse.SetInstalled(mouseInstalled_);
+}
 
 void HeadlessHost::Key(int character, double afterSeconds) {
   script_.push_back({Input::Kind::CHARACTER, character, 0, 0, afterSeconds});
@@ -50,7 +53,11 @@ void HeadlessHost::MouseUp(int buttons, double afterSeconds) {
   script_.push_back({Input::Kind::RELEASE, buttons, 0, 0, afterSeconds});
 }
 
-void HeadlessHost::SetMouseInstalled(bool installed) { pc_->mouse.SetInstalled(installed); }
+// May be called before the Pc exists; it then takes effect when the Pc attaches.
+void HeadlessHost::SetMouseInstalled(bool installed) {
+  mouseInstalled_ = installed;
+  if (pc_ != nullptr) pc_->mouse.SetInstalled(installed);
+}
 
 std::tm HeadlessHost::LocalTime() {
   std::tm t = start_;
@@ -110,7 +117,9 @@ void HeadlessHost::Deliver(const Input& input) {
   }
 }
 
-void HeadlessHost::SleepUntil(double when) { now_ = std::max(now_, when); }
+void HeadlessHost::SleepUntil(double when) {
+  now_ = std::max(now_, when);
+}
 
 void HeadlessHost::QueueTone(const Tone& tone) {
   const double start = std::max(now_, tonesEnd_);

@@ -31,8 +31,8 @@ class HeadlessHost : public Host {
 
   // Script. Each input is delivered when the program idles waiting for input,
   // after it has idled `afterSeconds` of virtual time for it.
-  void Key(int character, double afterSeconds = 0);       // a typed character (code page 437)
-  void Keys(const std::string& characters);               // several typed characters
+  void Key(int character, double afterSeconds = 0);         // a typed character (code page 437)
+  void Keys(const std::string& characters);                 // several typed characters
   void ExtendedKey(int scanCode, double afterSeconds = 0);  // F1 = 59 ... Delete = 83
   // Moves the pointer to pixel (x, y) and clicks: the press is seen by the next reading.
   void Click(int x, int y, int buttons = 1, double afterSeconds = 0);
@@ -69,6 +69,7 @@ class HeadlessHost : public Host {
   void Deliver(const Input& input);
 
   Pc* pc_ = nullptr;
+  bool mouseInstalled_ = false;
   std::tm start_{};
   double now_ = 0;
   double idledForNext_ = 0;

@@ -4,6 +4,7 @@
 
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "platform/headless/headless_host.h"
 #include "shell/game.h"
@@ -60,4 +61,24 @@ TEST(StartUp, BeforeTheFirstSetCountersAreZeroAndNoPlayerIsChosen) {
   EXPECT_TRUE(game.state.selectedNames[2].empty());
   EXPECT_EQ(game.state.mousePresent, 0);
   EXPECT_EQ(game.state.mouseDetected, 0);
+}
+
+TEST(StartUp, SeedsTheRandomNumbersFromTheTimeOfDay) {
+  auto firstDraws = [](int hour) {
+    std::tm start{};
+    start.tm_year = 2026 - 1900;
+    start.tm_mon = 11;
+    start.tm_mday = 16;
+    start.tm_hour = hour;
+    start.tm_isdst = -1;
+    HeadlessHost host(start);
+    Pc pc(host);
+    Game game(pc);
+    StartUp(game);
+    std::vector<int> draws;
+    for (int i = 0; i < 8; ++i) draws.push_back(RandomInt(game, 1, 1000));
+    return draws;
+  };
+  EXPECT_EQ(firstDraws(9), firstDraws(9));
+  EXPECT_NE(firstDraws(9), firstDraws(10));
 }

@@ -62,8 +62,7 @@ void ShowRanks(Game& game, int winner, std::pair<long, long> ranks) {
     WriteAt(game, row, 22, 3 + side, name);
     WriteAt(game, row, 32, 6, isRanked);
     WriteAt(game, row, 32 + static_cast<int>(isRanked.size()), 14,
-            FormatNumber("###", static_cast<double>(rank)) + "  of " +
-                FormatNumber("###", static_cast<double>(state.playerCount)));
+            FormatPicture("###  of ###", {rank, state.playerCount}));
   }
   if (state.opponent == OPPONENT_COMPUTER) {
     WriteAt(game, 21, 27, 3,

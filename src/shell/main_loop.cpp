@@ -2,14 +2,11 @@
 
 #include "battle/battlefield_screen.h"
 #include "battle/set_flow.h"
+#include "config/configuration_screen.h"
+#include "config/help_pages.h"
 #include "input/mouse_services.h"
+#include "players/scoresheet.h"
 #include "shell/game.h"
-
-// The menu screens' entry points.
-void DrawConfigurationHelp(Game& game);
-void RunConfigurationScreen(Game& game);
-void DrawPlayersHelp(Game& game);
-void RunScoresheet(Game& game);
 
 namespace {
 

@@ -13,6 +13,7 @@
 
 #include "platform/pc.h"
 #include "platform/renderer.h"
+#include "platform/sdl/event_wait.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
@@ -45,6 +46,7 @@ struct SdlHost::Impl {
   bool sdlStarted = false;
   std::unique_ptr<SdlVideo> video;
   std::unique_ptr<SdlAudio> audio;
+  std::unique_ptr<EventWait> eventWait;
   Pc* pc = nullptr;
 
   Frame frame;
@@ -334,8 +336,7 @@ struct SdlHost::Impl {
         std::this_thread::sleep_for(std::chrono::duration<double>(span));
         continue;
       }
-      const int milliseconds = std::max(1, static_cast<int>(std::floor(span * 1000.0)));
-      SDL_WaitEventTimeout(nullptr, milliseconds);
+      eventWait->Wait(span);
     }
   }
 };
@@ -352,6 +353,7 @@ void SdlHost::Open() {
   }
   impl_->sdlStarted = true;
   impl_->video = std::make_unique<SdlVideo>();
+  impl_->eventWait = std::make_unique<EventWait>(impl_->video->Window());
   impl_->audio = std::make_unique<SdlAudio>();
   SDL_StartTextInput();
   impl_->start = Impl::SteadyClock::now();

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
-          libbenchmark-dev console-data xvfb xdotool imagemagick x11-utils)
+          libbenchmark-dev console-data xvfb xdotool imagemagick x11-utils clang-14
+          libclang-rt-14-dev)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -55,6 +55,13 @@ TEST(SetUpRound, LandscapeInvariantsHoldOverManySeeds) {
     for (int side = 1; side <= 2; ++side) {
       ASSERT_EQ(s.gunY[side], s.groundHeight[s.gunX[side]] + 8);
     }
+    // Beside the guns is off the hill: heights above 802 there come only from
+    // the clamp above 900.
+    for (int x = 1; x <= GROUND_COLUMNS; ++x) {
+      if (x >= s.gunX[1] + 20 && x <= s.gunX[2] - 20) continue;
+      const int h = s.groundHeight[x];
+      ASSERT_TRUE(h <= 802 || h >= 898) << "x " << x << " height " << h;
+    }
     ASSERT_EQ(s.windSpeed, 0);  // no wind in the test's settings
     ASSERT_GE(s.moonX, 50);
     ASSERT_LE(s.moonX, 950);

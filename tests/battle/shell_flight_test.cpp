@@ -78,6 +78,22 @@ TEST(FireShell, StraightUpWithoutWindLandsOnTheShootersOwnGun) {
   }
 }
 
+TEST(FireShell, WindCarriesAStraightUpShotOffTheShootersGun) {
+  float impact[2];
+  for (int i = 0; i < 2; ++i) {
+    TestGame t;
+    PrepareFlatField(t, 2, 90, 300);
+    t.state().windSpeed = i == 0 ? 10 : -10;
+    FireShell(t.game);
+    EXPECT_EQ(t.state().roundOver, FALSE_FLAG);
+    impact[i] = t.state().lastImpactX;
+  }
+  // The shell comes down at t = 75.5 (151 steps). By then vx has grown to
+  // 10 x (1.0004^151 - 1) = 0.622, and x = 800 + 75.5 x (0.622 + 10 / 50) = 862.1.
+  EXPECT_NEAR(impact[0], 862.1f, 0.05f);
+  EXPECT_NEAR(impact[0] - 800.0f, 800.0f - impact[1], 0.01f);
+}
+
 TEST(FireShell, CraterProfileIsDugAroundTheImpact) {
   TestGame t;
   PrepareFlatField(t, 1, 90, 300);

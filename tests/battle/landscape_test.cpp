@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,42 @@ TEST(SetUpRound, TheSameSeedBuildsTheSameBattlefield) {
   PrepareRound(other, 4243);
   SetUpRound(other.game);
   EXPECT_NE(first.graphics().Pixels(), other.graphics().Pixels());
+}
+
+// The round's values and heights as text, for the golden fixture.
+std::string DescribeRound(const GameState& s, int groundColour) {
+  std::ostringstream out;
+  out << "peakX " << s.peakX << "\n";
+  out << "gunX " << s.gunX[1] << " " << s.gunX[2] << "\n";
+  out << "gunY " << s.gunY[1] << " " << s.gunY[2] << "\n";
+  out << "moonX " << s.moonX << "\n";
+  out << "windSpeed " << s.windSpeed << "\n";
+  out << "groundColour " << groundColour << "\n";
+  out << "groundHeight";
+  for (int x = 1; x <= GROUND_COLUMNS; ++x) out << (x % 20 == 1 ? "\n" : " ") << s.groundHeight[x];
+  out << "\n";
+  return out.str();
+}
+
+// A seeded round against a reviewed fixture, so that a change in the order of
+// the random draws shows. BALLISTA_UPDATE_FIXTURES=1 rewrites the fixture.
+TEST(SetUpRound, SeededRoundMatchesItsFixture) {
+  TestGame t;
+  t.state().windFactor = WIND_STEADY;
+  PrepareRound(t, 2026, 3);
+  SetUpRound(t.game);
+  const std::string described = DescribeRound(t.state(), t.graphics().PaletteColour(10));
+  const std::string path = std::string(BALLISTA_FIXTURES) + "/landscape_seed_2026_round_3.txt";
+  const char* update = std::getenv("BALLISTA_UPDATE_FIXTURES");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << described;
+    GTEST_SKIP() << "fixture rewritten: " << path;
+  }
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "missing fixture " << path;
+  std::ostringstream expected;
+  expected << in.rdbuf();
+  EXPECT_EQ(described, expected.str());
 }
 
 TEST(SetUpRound, ThePeakIsTheThirdDrawAfterTheStartHeight) {

@@ -1,0 +1,69 @@
+#pragma once
+
+// Whole-program runs on the headless host: the real start-up and main loop,
+// driven by a player who answers each wait from what the program shows.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/pc.h"
+#include "shell/game.h"
+#include "support/temp_directory.h"
+
+// A headless host that asks for more input whenever its script runs dry, and
+// stops a run that goes on too long.
+class RespondingHost : public HeadlessHost {
+ public:
+  std::function<void()> respond;
+  long idleLimit = 2'000'000;
+
+  void Idle(double maxSeconds) override;
+};
+
+class Scenario {
+ public:
+  explicit Scenario(unsigned seed);
+
+  // The menu inputs, used in order while the text screen shows: typed
+  // characters, extended keys, and actions taken between two inputs.
+  void Type(const std::string& characters);
+  void Extended(int scanCode, int times = 1);
+  void Meanwhile(std::function<void()> action);
+
+  // The player quits every set at its first aiming wait.
+  bool quitAtFirstAim = false;
+
+  // Starts the program and runs it until it ends; returns its exit status.
+  int Run();
+
+  // What the player saw.
+  struct BattlefieldVisit {
+    std::string mouseState;  // row 4, from column 69, at the first aiming wait
+  };
+  std::vector<BattlefieldVisit> visits;
+  std::vector<std::string> closingScreen;  // rows 1 to 25 at the set's closing prompt
+  int aimingWaits = 0;
+  int promptsAnswered = 0;
+
+  TempDirectory directory;
+  RespondingHost host;
+  Pc pc{host};
+  Game game{pc};
+
+ private:
+  struct MenuInput {
+    bool extended = false;
+    int code = 0;
+    std::function<void()> action;
+  };
+  void Respond();
+  void Aim();
+  std::string Row(int row) const;
+
+  unsigned seed_;
+  std::deque<MenuInput> menu_;
+  bool onBattlefield_ = false;
+};

@@ -146,6 +146,22 @@ TEST(WholeProgram, APersonPlaysACompleteSetAgainstTheComputer) {
   EXPECT_EQ(s.skillValue, 4);
 }
 
+// The random numbers are drawn in a fixed order, so one seed plays one game.
+TEST(WholeProgram, ASeededRunIsReproducible) {
+  std::string files[2];
+  int kills[2];
+  for (int run = 0; run < 2; ++run) {
+    Scenario scenario(11);
+    ChooseAnnAndBob(scenario);
+    scenario.Type("\x1b");
+    ASSERT_EQ(scenario.Run(), 0);
+    files[run] = FileBytes("Ballista.Dat");
+    kills[run] = scenario.game.state.setKills[1] * 1000 + scenario.game.state.setKills[2];
+  }
+  EXPECT_EQ(files[0], files[1]);
+  EXPECT_EQ(kills[0], kills[1]);
+}
+
 struct MouseCase {
   bool installedFirst;
   bool installedSecond;

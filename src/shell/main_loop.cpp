@@ -21,14 +21,15 @@ void TakeUpMouse(Game& game) {
   }
 }
 
-// The menus never use the mouse.
+// The menus never use the mouse. The pointer is already hidden, as after
+// every wait; hiding it once more would unbalance the driver's show counter,
+// which is not reset for the next set.
 void PutMouseAside(Game& game) {
   GameState& state = game.state;
   if (state.mousePresent != TRUE_FLAG) return;
   state.mouseDetected = TRUE_FLAG;
   state.mousePresent = FALSE_FLAG;
   state.mouseButtons = 0;
-  HideMousePointer(game);
 }
 
 }  // namespace

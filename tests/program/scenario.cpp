@@ -71,7 +71,7 @@ void Scenario::Respond() {
     return;
   }
   if (game.state.skyAnimation != 0) {
-    if (!onBattlefield_) visits.push_back({Row(4).substr(68, 10)});
+    if (!onBattlefield_) visits.push_back({Row(4).substr(68, 10), pc.mouse.PointerVisible()});
     onBattlefield_ = true;
     if (quitAtFirstAim) {
       host.Key(27);

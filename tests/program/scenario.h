@@ -42,6 +42,7 @@ class Scenario {
   // What the player saw.
   struct BattlefieldVisit {
     std::string mouseState;  // row 4, from column 69, at the first aiming wait
+    bool pointerShown;       // the mouse pointer during that wait
   };
   std::vector<BattlefieldVisit> visits;
   std::vector<std::string> closingScreen;  // rows 1 to 25 at the set's closing prompt

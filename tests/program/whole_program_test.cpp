@@ -191,6 +191,9 @@ TEST(WholeProgram, TheMouseIsLookedForUntilFound) {
     ASSERT_EQ(scenario.visits.size(), 2u);
     EXPECT_EQ(scenario.visits[0].mouseState, c.shownFirst);
     EXPECT_EQ(scenario.visits[1].mouseState, c.shownSecond);
+    // The pointer shows during the waits of every set played with the mouse.
+    EXPECT_EQ(scenario.visits[0].pointerShown, c.installedFirst);
+    EXPECT_TRUE(scenario.visits[1].pointerShown);
     EXPECT_EQ(scenario.game.state.mousePresent, 0);
     EXPECT_EQ(scenario.game.state.mouseDetected, TRUE_FLAG);
     EXPECT_EQ(scenario.game.state.setNumber, 1);  // both sets ended with Esc

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <thread>
 
 #include "platform/pc.h"
 #include "platform/renderer.h"
+#include "platform/sdl/cp437_text.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
@@ -140,9 +142,14 @@ struct SdlHost::Impl {
     lastPresent = now;
     UpdateSystemCursor();
     if (!presentedOnce && traceFirstFrame) {
+      // Wall-clock time for the start-up measurement, and the CPU time spent
+      // so far, which a busy machine does not inflate.
       const auto wall = std::chrono::system_clock::now().time_since_epoch();
-      std::fprintf(stderr, "ballista: first frame at %.6f\n",
-                   std::chrono::duration<double>(wall).count());
+      timespec cpu{};
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+      std::fprintf(stderr, "ballista: first frame at %.6f (cpu %.1f ms)\n",
+                   std::chrono::duration<double>(wall).count(),
+                   cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
     }
     presentedOnce = true;
   }

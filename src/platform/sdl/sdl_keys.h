@@ -4,8 +4,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string_view>
-#include <vector>
 
 // What a host key press means to the PC keyboard.
 struct PcKey {
@@ -17,7 +15,3 @@ struct PcKey {
 // cursor block, Enter, Esc, Backspace, Tab), or nothing: printable keys come
 // as typed text instead.
 std::optional<PcKey> PcKeyOfKeyPress(const SDL_Keysym& key);
-
-// Typed text (UTF-8) as code page 437 characters; characters that code page
-// 437 cannot show are dropped.
-std::vector<std::uint8_t> TextToCp437(std::string_view utf8);

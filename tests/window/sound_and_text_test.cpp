@@ -1,0 +1,127 @@
+// The parts of the desktop host that need no window: the tone synthesiser and
+// typed text to code page 437.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/cp437_text.h"
+#include "platform/sdl/tone_synth.h"
+
+namespace {
+
+constexpr int RATE = 48000;
+constexpr double AMPLITUDE = ToneSynth::AMPLITUDE;
+constexpr int RAMP_SAMPLES = 96;  // 2 ms at 48 kHz
+
+std::vector<float> Render(ToneSynth& synth, int count) {
+  std::vector<float> samples(count);
+  synth.Render(samples.data(), count);
+  return samples;
+}
+
+int FirstSound(const std::vector<float>& samples) {
+  const auto it = std::find_if(samples.begin(), samples.end(), [](float s) { return s != 0; });
+  return static_cast<int>(it - samples.begin());
+}
+
+double SamplesOfUnits(int units) {
+  return units / (32 * 18.2065) * RATE;
+}
+
+TEST(ToneSynth, TonesStartAfterExactlyTheQueuedDurations) {
+  struct Case {
+    std::vector<int> pauseUnits;
+  };
+  // One long pause, and many short ones whose fractions of a sample must add up.
+  for (const Case& c : {Case{{64}}, Case{{1, 1, 1, 1, 1, 1, 1, 1, 1, 1}}, Case{{3, 7, 1, 250}}}) {
+    ToneSynth synth(RATE);
+    double total = 0;
+    for (int units : c.pauseUnits) {
+      synth.Queue({SILENT_FREQUENCY, units});
+      total += SamplesOfUnits(units);
+    }
+    synth.Queue({1000, 32});
+    const std::vector<float> samples = Render(synth, static_cast<int>(total) + 1000);
+    EXPECT_EQ(FirstSound(samples), static_cast<int>(std::floor(total)))
+        << "after " << c.pauseUnits.size() << " pauses";
+  }
+}
+
+TEST(ToneSynth, PausesAndAnEmptyQueueAreSilent) {
+  ToneSynth synth(RATE);
+  EXPECT_EQ(FirstSound(Render(synth, 2000)), 2000);
+  synth.Queue({25000, 64});
+  EXPECT_EQ(FirstSound(Render(synth, 2000)), 2000);
+}
+
+TEST(ToneSynth, ToneFadesInAndOutWellBelowFullScale) {
+  ToneSynth synth(RATE);
+  synth.Queue({1000, 32});  // one tick: about 2636 samples
+  const std::vector<float> samples = Render(synth, 4000);
+  // No step out of silence: the first samples are only a fraction of the level.
+  EXPECT_LE(std::abs(samples[0]), AMPLITUDE / RAMP_SAMPLES + 1e-6);
+  EXPECT_LT(std::abs(samples[10]), AMPLITUDE / 4);
+  float peak = 0;
+  for (float s : samples) peak = std::max(peak, std::abs(s));
+  EXPECT_NEAR(peak, AMPLITUDE, 1e-6);
+  // After the tone, a short fade and then silence; no step back to zero.
+  const int end = static_cast<int>(SamplesOfUnits(32));
+  EXPECT_GT(std::abs(samples[end + 1]), 0.0f);
+  for (int i = end; i < end + RAMP_SAMPLES; ++i) {
+    EXPECT_LE(std::abs(samples[i + 1]), std::abs(samples[i]) + AMPLITUDE / RAMP_SAMPLES + 1e-6)
+        << "at sample " << i;
+  }
+  EXPECT_EQ(FirstSound(std::vector<float>(samples.begin() + end + RAMP_SAMPLES + 1, samples.end())),
+            static_cast<int>(samples.size()) - end - RAMP_SAMPLES - 1);
+}
+
+TEST(ToneSynth, HighTonesAreAveragedOverEachSample) {
+  ToneSynth synth(RATE);
+  synth.Queue({5000, 320});
+  const std::vector<float> samples = Render(synth, 20000);
+  // Steady state: a 5000 Hz half-wave lasts 4.8 samples, so the samples that
+  // hold an edge take values between the two levels, and the wave has no offset.
+  int between = 0;
+  double sum = 0;
+  for (int i = 1000; i < 1000 + 4800; ++i) {
+    EXPECT_LE(std::abs(samples[i]), AMPLITUDE + 1e-6);
+    if (std::abs(samples[i]) < 0.9 * AMPLITUDE) ++between;
+    sum += samples[i];
+  }
+  EXPECT_GT(between, 4800 / 10);
+  EXPECT_NEAR(sum / 4800, 0.0, 1e-3);
+}
+
+TEST(ToneSynth, PhaseRunsOnAcrossATone) {
+  // Two queued 1000 Hz tones sound exactly like one tone of their joint length.
+  ToneSynth split(RATE);
+  split.Queue({1000, 5});
+  split.Queue({1000, 27});
+  ToneSynth whole(RATE);
+  whole.Queue({1000, 32});
+  const std::vector<float> a = Render(split, 2500);
+  const std::vector<float> b = Render(whole, 2500);
+  for (int i = 0; i < 2500; ++i) ASSERT_FLOAT_EQ(a[i], b[i]) << "at sample " << i;
+}
+
+TEST(Cp437Text, TypedTextBecomesCodePage437) {
+  struct Case {
+    std::string utf8;
+    std::vector<std::uint8_t> codes;
+  };
+  const std::vector<Case> cases{
+      {"Az 9~", {'A', 'z', ' ', '9', '~'}},
+      {"\u00e9\u00fc\u00c7\u00f1\u00d1", {130, 129, 128, 164, 165}},  // Latin-1 letters
+      {"\u00bd\u2591\u2588\u00df\u03c0", {171, 176, 219, 225, 227}},  // other characters
+      {"\u263a\u00a7\u2302\u00a0", {1, 21, 127, 255}},                // pictures and blanks
+      {"a\u20ac\u00c0b", {'a', 'b'}},  // euro sign and A grave have no code page 437 form
+      {"x\xff\xc3y", {'x', 'y'}},      // malformed bytes are dropped
+      {"\U0001F600", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TextToCp437(c.utf8), c.codes) << c.utf8;
+}
+
+}  // namespace

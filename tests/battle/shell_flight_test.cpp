@@ -9,6 +9,7 @@
 
 #include "battle/battlefield_screen.h"
 #include "battle/battlefield_test_game.h"
+#include "battle/landscape.h"
 
 namespace {
 
@@ -335,6 +336,47 @@ TEST(FireShell, EachFlightStepPausesItsDelayInMicroseconds) {
       EXPECT_EQ(count, steps);
     }
     steps = count;
+  }
+}
+
+// Rounds of random shots on seeded landscapes, with every speed the computer
+// might reach: every value stays in range and every index in bounds.
+TEST(FireShell, RandomShotsOnRealLandscapesKeepTheRoundConsistent) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    TestGame t;
+    SetUpBattlefieldScreen(t.game);
+    t.game.random.Seed(seed);
+    GameState& s = t.state();
+    s.windFactor = WIND_STEADY;
+    s.soundOn = seed % 2 ? TRUE_FLAG : FALSE_FLAG;
+    s.gameSpeed = 99;
+    SetUpRound(t.game);
+    s.menLeft[1] = s.menLeft[2] = 100;
+    s.roundKills[1] = s.roundKills[2] = 0;
+    s.roundOver = FALSE_FLAG;
+    s.currentSide = 1;
+    for (int shot = 0; shot < 60 && !s.roundOver; ++shot) {
+      const int side = s.currentSide;
+      s.angle[side] = RandomInt(t.game, 10, 150);
+      s.speed[side] = RandomInt(t.game, 100, 1400);
+      s.windSpeed = RandomInt(t.game, -50, 50);
+      FireShell(t.game);
+      for (int x = 1; x <= GROUND_COLUMNS; ++x) ASSERT_LE(s.groundHeight[x], 902);
+      for (int k = 1; k <= 2; ++k) {
+        ASSERT_GE(s.menLeft[k], 0);
+        ASSERT_LE(s.menLeft[k], 100);
+        ASSERT_GE(s.roundKills[k], 0);
+      }
+      if (s.roundOver) {
+        ASSERT_TRUE(s.roundWinner == 1 || s.roundWinner == 2);
+        ASSERT_EQ(s.currentSide, 3 - s.roundWinner);
+        ASSERT_GT(s.roundKills[s.roundWinner], 0);
+      } else {
+        ASSERT_EQ(s.currentSide, 3 - side);
+      }
+      ASSERT_EQ(t.graphics().PaletteColour(0), 0);
+    }
   }
 }
 

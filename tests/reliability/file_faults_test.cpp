@@ -1,0 +1,178 @@
+// The whole program, headless in a child process, against files it cannot
+// use: each failure must end the program with a non-zero status and a report
+// naming the file and the reason, and must leave the player file as it was.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/headless/headless_host.h"
+#include "players/player_file.h"
+#include "reliability/child_process.h"
+#include "reliability/headless_program.h"
+#include "support/menu_test_game.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+constexpr int ENTER = 13;
+constexpr int ESC = 27;
+constexpr int SCAN_INSERT = 82;
+constexpr int SCAN_DELETE = 83;
+
+std::string Players(std::initializer_list<const char*> names) {
+  std::string bytes;
+  short played = 1;
+  for (const char* name : names) {
+    PlayerRecord record;
+    record.SetName(name);
+    record.setsPlayed = played++;
+    const auto raw = record.ToBytes();
+    bytes.append(raw.begin(), raw.end());
+  }
+  return bytes;
+}
+
+const std::string THREE_PLAYERS = Players({"Ann", "Bob", "Carl"});
+const std::string TEN_PLAYERS =
+    Players({"Ann", "Bob", "Carl", "Dora", "Emil", "Fay", "Gus", "Hal", "Ida", "Jon"});
+const std::string DEFAULT_SETTINGS = "EGA\r\nSOUND\r\nNONE\r\n50\r\nSHOW\r\nHUMAN\r\n";
+
+// Hands a file to the user the child runs as, when the tests run as root.
+void GiveToNobody(const std::string& name) {
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(name.c_str(), NOBODY_ID, NOBODY_ID), 0);
+  }
+}
+
+// Accept the settings, then delete the first player of the list.
+void DeleteFirstPlayer(HeadlessHost& host) {
+  host.Key(ENTER);
+  host.ExtendedKey(SCAN_DELETE);
+  host.Key('y');
+  host.Key(ESC);
+}
+
+void AddPlayerZed(HeadlessHost& host) {
+  host.Key(ENTER);
+  host.ExtendedKey(SCAN_INSERT);
+  host.Keys("Zed");
+  host.Key(ENTER);
+  host.Key(ESC);
+}
+
+void AcceptSettings(HeadlessHost& host) {
+  host.Key(ENTER);
+  host.Key(ESC);
+}
+
+void NoKeys(HeadlessHost&) {}
+
+struct FaultCase {
+  const char* name;
+  std::string playerFile;         // written before the run unless empty
+  std::function<void()> prepare;  // further set-up in the directory
+  std::function<void(HeadlessHost&)> script;
+  long fileSizeLimit;          // 0: none
+  bool asNobody;               // run without root's right to ignore permissions
+  const char* expectedReport;  // empty: the run must succeed
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const FaultCase FAULT_CASES[] = {
+    {"ReadOnlyDirectoryRefusesTheCopy", THREE_PLAYERS,
+     [] {
+       WriteFileBytes("Ballista.CFG", DEFAULT_SETTINGS);
+       GiveToNobody("Ballista.CFG");
+       GiveToNobody("Ballista.Dat");
+       ::chmod(".", 0555);
+     },
+     DeleteFirstPlayer, 0, true, "Ballista: Temp.Dat: Permission denied"},
+    {"ReadOnlyDirectoryRefusesTheSettings", "", [] { ::chmod(".", 0555); }, AcceptSettings, 0, true,
+     "Ballista: Ballista.CFG: Permission denied"},
+    {"FullDiskWhileCopying", TEN_PLAYERS, [] {}, DeleteFirstPlayer, 100, false,
+     "Ballista: Temp.Dat: File too large"},
+    {"FullDiskWhileAdding", TEN_PLAYERS, [] {}, AddPlayerZed, 180, false,
+     "Ballista: Ballista.Dat: File too large"},
+    {"FullDiskWhileSavingSettings", THREE_PLAYERS, [] {}, AcceptSettings, 20, false,
+     "Ballista: Ballista.CFG: File too large"},
+    {"SettingsFileIsADirectory", THREE_PLAYERS,
+     [] { std::filesystem::create_directory("Ballista.CFG"); }, NoKeys, 0, false,
+     "Ballista: Ballista.CFG: Is a directory"},
+    {"PlayerFileIsADirectory", "", [] { std::filesystem::create_directory("Ballista.Dat"); },
+     AcceptSettings, 0, false, "Ballista: Ballista.Dat: Is a directory"},
+    {"TempFileIsADirectory", THREE_PLAYERS, [] { std::filesystem::create_directory("Temp.Dat"); },
+     DeleteFirstPlayer, 0, false, "Ballista: Temp.Dat: Is a directory"},
+    {"SettingsFileUnreadable", THREE_PLAYERS,
+     [] {
+       WriteFileBytes("Ballista.CFG", DEFAULT_SETTINGS);
+       ::chmod("Ballista.CFG", 0);
+       ::chmod(".", 0755);
+     },
+     NoKeys, 0, true, "Ballista: Ballista.CFG: Permission denied"},
+    {"PlayerFileUnreadable", THREE_PLAYERS,
+     [] {
+       ::chmod("Ballista.Dat", 0);
+       ::chmod(".", 0777);
+     },
+     AcceptSettings, 0, true, "Ballista: Ballista.Dat: Permission denied"},
+};
+
+class FileFaultTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FileFaultTest, ReportsTheFileAndReasonAndKeepsThePlayerFile) {
+  const FaultCase& c = GetParam();
+  TempDirectory directory;
+  if (!c.playerFile.empty()) WriteFileBytes("Ballista.Dat", c.playerFile);
+  c.prepare();
+
+  const ChildOutcome outcome = RunInChild([&c] {
+    if (c.fileSizeLimit > 0) LimitFileSize(c.fileSizeLimit);
+    if (c.asNobody && !DropPrivileges()) return 98;
+    HeadlessHost host;
+    c.script(host);
+    return RunHeadlessProgram(host);
+  });
+  ::chmod(".", 0700);
+
+  ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.status << "\n"
+                              << outcome.errorOutput;
+  EXPECT_EQ(outcome.status, 1) << outcome.errorOutput;
+  EXPECT_EQ(outcome.errorOutput, std::string(c.expectedReport) + "\n");
+  if (c.playerFile.empty()) {
+    EXPECT_FALSE(std::filesystem::is_regular_file("Ballista.Dat"));
+  } else {
+    EXPECT_EQ(FileBytes("Ballista.Dat"), c.playerFile);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(FAULT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An interrupted rewrite may leave a longer "Temp.Dat" behind; the next
+// deletion must not carry its surplus records into the player file.
+TEST(LeftoverCopy, LongerTempFileAddsNothingToTheNextRewrite) {
+  TempDirectory directory;
+  WriteFileBytes("Ballista.Dat", THREE_PLAYERS);
+  WriteFileBytes("Temp.Dat", TEN_PLAYERS + TEN_PLAYERS);
+
+  const ChildOutcome outcome = RunInChild([] {
+    HeadlessHost host;
+    DeleteFirstPlayer(host);
+    return RunHeadlessProgram(host);
+  });
+
+  ASSERT_TRUE(outcome.exited);
+  EXPECT_EQ(outcome.status, 0) << outcome.errorOutput;
+  EXPECT_EQ(FileBytes("Ballista.Dat"), THREE_PLAYERS.substr(PLAYER_RECORD_SIZE));
+  EXPECT_FALSE(std::filesystem::exists("Temp.Dat"));
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// Stops a child process that adds, deletes and updates players in a loop with
+// SIGKILL at random moments: after every stop the player file must be one of
+// the files the operations produce, complete, never missing or cut short.
+
+#include <gtest/gtest.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless_host.h"
+#include "platform/pc.h"
+#include "players/add_delete_players.h"
+#include "players/history_update.h"
+#include "players/player_file.h"
+#include "reliability/child_process.h"
+#include "shell/game.h"
+#include "shell/start_up.h"
+#include "support/menu_test_game.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+constexpr int OPERATIONS = 40;
+constexpr int STOPS = 300;
+
+std::string InitialPlayerFile() {
+  std::string bytes;
+  for (int i = 1; i <= 12; ++i) {
+    PlayerRecord record;
+    record.SetName("Player" + std::to_string(i));
+    record.setsPlayed = static_cast<std::int16_t>(i % 4);
+    record.averageRating = static_cast<std::int16_t>(3 * i);
+    record.highestRating = static_cast<std::int16_t>(4 * i);
+    const auto raw = record.ToBytes();
+    bytes.append(raw.begin(), raw.end());
+  }
+  return bytes;
+}
+
+std::vector<std::string> Records(const std::string& file) {
+  std::vector<std::string> records;
+  for (std::size_t at = 0; at + PLAYER_RECORD_SIZE <= file.size(); at += PLAYER_RECORD_SIZE) {
+    records.push_back(file.substr(at, PLAYER_RECORD_SIZE));
+  }
+  return records;
+}
+
+std::string NameOf(const std::string& record) {
+  std::vector<std::uint8_t> bytes(record.begin(), record.end());
+  return PlayerRecord::FromBytes(bytes).TrimmedName();
+}
+
+// A fixed, seeded sequence of additions, deletions and history updates.
+class PlayerChanges {
+ public:
+  explicit PlayerChanges(Game& game) : game_(game), random_(20261216) {}
+
+  // Runs operation k; returns the names of the players it updates (none for
+  // an addition or a deletion).
+  std::vector<std::string> Run() {
+    GameState& state = game_.state;
+    OpenPlayerFile(game_);
+    const long count = state.playerCount;
+    const int choice = Pick(0, 3);
+    if (choice == 0 && count < 20) {
+      PlayerRecord record;
+      record.SetName("New" + std::to_string(++added_));
+      WritePlayer(game_, count + 1, record);
+      ClosePlayerFile(game_);
+      return {};
+    }
+    if (choice == 1 && count > 4) {
+      DeletePlayer(game_, Pick(1, static_cast<int>(count)));
+      ClosePlayerFile(game_);
+      return {};
+    }
+    const long first = Pick(1, static_cast<int>(count));
+    long second = Pick(1, static_cast<int>(count) - 1);
+    if (second >= first) ++second;
+    state.selectedNames[1] = ReadPlayer(game_, first).TrimmedName();
+    state.selectedNames[2] = ReadPlayer(game_, second).TrimmedName();
+    ClosePlayerFile(game_);
+    state.opponent = OPPONENT_HUMAN;
+    state.setRating[1] = Pick(0, 30);
+    state.setRating[2] = Pick(0, 30);
+    UpdateHistories(game_);
+    return {state.selectedNames[1], state.selectedNames[2]};
+  }
+
+ private:
+  int Pick(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+
+  Game& game_;
+  std::mt19937 random_;
+  int added_ = 0;
+};
+
+struct Table {
+  HeadlessHost host;
+  Pc pc{host};
+  Game game{pc};
+  Table() { SetStartUpValues(game.state); }
+};
+
+// Every file the operations may leave: the file after each operation, and
+// within a history update the file with some of the players' records already
+// rewritten in place before the re-ranking copy replaces it.
+std::set<std::string> PossibleFiles(double& seconds) {
+  TempDirectory directory;
+  WriteFileBytes("Ballista.Dat", InitialPlayerFile());
+  Table table;
+  PlayerChanges changes(table.game);
+  std::set<std::string> files{InitialPlayerFile()};
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 0; k < OPERATIONS; ++k) {
+    const std::vector<std::string> before = Records(FileBytes("Ballista.Dat"));
+    const std::vector<std::string> updated = changes.Run();
+    const std::string after = FileBytes("Ballista.Dat");
+    files.insert(after);
+    for (unsigned subset = 1; subset < (1u << updated.size()); ++subset) {
+      std::vector<std::string> partial = before;
+      for (std::size_t j = 0; j < updated.size(); ++j) {
+        if ((subset & (1u << j)) == 0) continue;
+        for (std::string& record : partial) {
+          if (NameOf(record) != updated[j]) continue;
+          for (const std::string& now : Records(after)) {
+            if (NameOf(now) == updated[j]) record = now;
+          }
+        }
+      }
+      std::string file;
+      for (const std::string& record : partial) file += record;
+      files.insert(file);
+    }
+  }
+  seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return files;
+}
+
+// Arms a timer that kills this process with SIGKILL after `nanoseconds`.
+void KillSelfAfter(long nanoseconds) {
+  sigevent event{};
+  event.sigev_notify = SIGEV_SIGNAL;
+  event.sigev_signo = SIGKILL;
+  timer_t timer;
+  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) ::_exit(97);
+  itimerspec when{};
+  when.it_value.tv_sec = nanoseconds / 1000000000;
+  when.it_value.tv_nsec = nanoseconds % 1000000000;
+  if (when.it_value.tv_sec == 0 && when.it_value.tv_nsec == 0) when.it_value.tv_nsec = 1;
+  if (timer_settime(timer, 0, &when, nullptr) != 0) ::_exit(97);
+}
+
+// A kill, unlike a power cut, loses nothing that the kernel has accepted, so
+// the scratch directories may live in memory, where forcing files to the disk
+// costs nothing; on a busy disk the hundreds of runs would take minutes.
+class MemoryScratch {
+ public:
+  MemoryScratch() {
+    if (std::getenv("TMPDIR") == nullptr && ::access("/dev/shm", W_OK) == 0) {
+      ::setenv("TMPDIR", "/dev/shm", 1);
+      set_ = true;
+    }
+  }
+  ~MemoryScratch() {
+    if (set_) ::unsetenv("TMPDIR");
+  }
+
+ private:
+  bool set_ = false;
+};
+
+TEST(SuddenStop, PlayerFileIsAlwaysACompleteOldOrNewFile) {
+  const MemoryScratch memory;
+  double referenceSeconds = 0;
+  const std::set<std::string> possible = PossibleFiles(referenceSeconds);
+  const std::string last = [] {
+    // The file after the whole sequence, for runs that finish before the kill.
+    TempDirectory directory;
+    WriteFileBytes("Ballista.Dat", InitialPlayerFile());
+    Table table;
+    PlayerChanges changes(table.game);
+    for (int k = 0; k < OPERATIONS; ++k) changes.Run();
+    return FileBytes("Ballista.Dat");
+  }();
+
+  std::mt19937 random(7);
+  // A little past the reference run's length, so that the last operations are
+  // reached too although a child may run slower.
+  std::uniform_int_distribution<long> delay(0, static_cast<long>(referenceSeconds * 1.3e9));
+  int kills = 0;
+  std::set<std::string> seen;
+  for (int stop = 0; stop < STOPS; ++stop) {
+    TempDirectory directory;
+    WriteFileBytes("Ballista.Dat", InitialPlayerFile());
+    const long nanoseconds = delay(random);
+    const ChildOutcome outcome = RunInChild([nanoseconds] {
+      Table table;
+      PlayerChanges changes(table.game);
+      KillSelfAfter(nanoseconds);
+      for (int k = 0; k < OPERATIONS; ++k) changes.Run();
+      return 0;
+    });
+    ASSERT_TRUE(std::filesystem::is_regular_file("Ballista.Dat")) << "stop " << stop;
+    const std::string file = FileBytes("Ballista.Dat");
+    if (outcome.exited) {
+      ASSERT_EQ(outcome.status, 0) << outcome.errorOutput;
+      EXPECT_EQ(file, last);
+      continue;
+    }
+    ASSERT_EQ(outcome.status, SIGKILL) << outcome.errorOutput;
+    ++kills;
+    ASSERT_TRUE(possible.count(file) == 1)
+        << "stop " << stop << " after " << nanoseconds << " ns left a file of " << file.size()
+        << " bytes that no operation produces";
+    seen.insert(file);
+  }
+  // Most runs must really be stopped part-way, at many different points.
+  EXPECT_GT(kills, STOPS / 4);
+  EXPECT_GT(seen.size(), static_cast<std::size_t>(OPERATIONS / 2));
+  RecordProperty("kills", kills);
+  RecordProperty("distinct_files_at_kill", static_cast<int>(seen.size()));
+  std::printf("%d kills in %d runs, %zu distinct files seen, reference run %.3f s\n", kills, STOPS,
+              seen.size(), referenceSeconds);
+}
+
+}  // namespace

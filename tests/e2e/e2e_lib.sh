@@ -9,6 +9,7 @@
 E2E_WORK=""
 E2E_DIR=""
 E2E_XVFB_PID=""
+E2E_WM_PID=""
 E2E_GAME_PID=""
 E2E_WINDOW=""
 E2E_SHOTS=0
@@ -19,6 +20,10 @@ e2e_cleanup() {
   if [ -n "$E2E_GAME_PID" ]; then
     kill "$E2E_GAME_PID" 2>/dev/null
     wait "$E2E_GAME_PID" 2>/dev/null
+  fi
+  if [ -n "$E2E_WM_PID" ]; then
+    kill "$E2E_WM_PID" 2>/dev/null
+    wait "$E2E_WM_PID" 2>/dev/null
   fi
   if [ -n "$E2E_XVFB_PID" ]; then
     kill "$E2E_XVFB_PID" 2>/dev/null
@@ -65,6 +70,19 @@ e2e_begin() {
     exit 77
   fi
   export DISPLAY=":$display"
+}
+
+# Starts the given window manager and waits until it manages the screen.
+e2e_start_wm() {
+  "$1" >"$E2E_WORK/wm.log" 2>&1 &
+  E2E_WM_PID=$!
+  local i
+  for i in $(seq 50); do
+    grep -q ready "$E2E_WORK/wm.log" && return 0
+    kill -0 "$E2E_WM_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  e2e_fail "the window manager did not start: $(cat "$E2E_WORK/wm.log")"
 }
 
 # Starts the game in $E2E_DIR (extra environment as NAME=VALUE arguments),
@@ -164,4 +182,97 @@ e2e_wait_exit() {
 # The bytes of a file as hex, for comparisons.
 e2e_hex() {
   od -An -v -tx1 "$1" | tr -d ' \n'
+}
+
+# --- the battlefield (EGA: 25 text rows of 14 pixels) ---------------------------
+
+# Reads the battlefield from a fresh screenshot:
+#   E2E_ROUND     the round number on the panel (empty when no panel shows)
+#   E2E_AIMING    the side whose angle is selected and awaits a key, or 0
+#   E2E_ANGLE     that side's angle
+#   E2E_MEN       both sides' men, as "m1/m2"
+#   E2E_PROMPT    1 when "Press any key" shows
+e2e_read_battlefield() {
+  e2e_read_screen
+  local rows inks
+  mapfile -t rows <"$E2E_WORK/screen.txt"
+  # The selected value is yellow; spent values are dark.
+  mapfile -t inks < <("$E2E_SCREEN" ink "$E2E_SHOT" 1 15 1 78)
+  E2E_ROUND=""
+  [[ "${rows[4]}" =~ ^\ \ Set\ [\ 0-9][0-9]\ Round\ +([0-9]+) ]] && E2E_ROUND="${BASH_REMATCH[1]}"
+  E2E_MEN="${rows[2]:12:3}/${rows[2]:75:3}"
+  E2E_MEN="${E2E_MEN// /}"
+  E2E_PROMPT=0
+  [[ "${rows[*]}" == *"Press any key"* ]] && E2E_PROMPT=1
+  E2E_AIMING=0
+  E2E_ANGLE=""
+  if [ "${inks[0]}" = "#FFFF55" ]; then
+    E2E_AIMING=1
+    E2E_ANGLE="${rows[0]:12:3}"
+  elif [ "${inks[1]}" = "#FFFF55" ]; then
+    E2E_AIMING=2
+    E2E_ANGLE="${rows[0]:75:3}"
+  fi
+  E2E_ANGLE="${E2E_ANGLE// /}"
+}
+
+# Presses Right or Left until the aiming side's angle reaches `target`, then
+# Enter. Keys the game misses are made up at the next sight of the screen.
+e2e_aim_and_fire() {
+  local target="$1"
+  if [ "$E2E_ANGLE" -lt "$target" ]; then
+    E2E_KEY_DELAY=25 e2e_keys $(printf 'Right %.0s' $(seq $((target - E2E_ANGLE))))
+  elif [ "$E2E_ANGLE" -gt "$target" ]; then
+    E2E_KEY_DELAY=25 e2e_keys $(printf 'Left %.0s' $(seq $((E2E_ANGLE - target))))
+  else
+    e2e_keys Return
+  fi
+}
+
+# Plays the battle until `stop_pattern` shows on the screen, within SECONDS.
+# A person's first turn in a round fires at the starting values (five degrees
+# lower in even rounds); every later turn fires straight up, which brings the
+# shell down on the shooter's own gun and ends the round. Prompts get a Space.
+# With `computer_side` 2 the computer's turns are left alone.
+e2e_play_until() {
+  local stop_pattern="$1" seconds="$2" computer_side="${3:-0}"
+  local deadline=$((SECONDS + seconds))
+  local round="" turns=0 turn="" action="" acted_at=0 seen
+  while :; do
+    [ "$SECONDS" -ge "$deadline" ] && e2e_fail "\"$stop_pattern\" did not come within ${seconds} s"
+    e2e_read_battlefield
+    e2e_screen_has "$stop_pattern" && return 0
+    seen="$E2E_ROUND:$E2E_AIMING:$E2E_MEN:$E2E_ANGLE:$E2E_PROMPT"
+    [ -n "${E2E_TRACE:-}" ] && echo "$(date +%T.%N | cut -c1-12) $seen" >&2
+    # The last action may not show yet: act again on the same sight only later.
+    if [ "$seen" = "$action" ] && [ $((SECONDS - acted_at)) -lt 3 ]; then
+      sleep 0.1
+      continue
+    fi
+    if [ "$E2E_PROMPT" = 1 ]; then
+      e2e_keys space
+    elif [ "$E2E_AIMING" != 0 ] && [ "$E2E_AIMING" != "$computer_side" ] && [ -n "$E2E_ROUND" ]; then
+      if [ "$E2E_ROUND" != "$round" ]; then
+        round="$E2E_ROUND"
+        turns=0
+      fi
+      if [ "$E2E_ROUND:$E2E_AIMING:$E2E_MEN" != "$turn" ]; then
+        turn="$E2E_ROUND:$E2E_AIMING:$E2E_MEN"
+        turns=$((turns + 1))
+      fi
+      if [ "$turns" -gt 1 ]; then
+        e2e_aim_and_fire 90
+      elif [ $((round % 2)) -eq 0 ]; then
+        e2e_aim_and_fire 70
+      else
+        e2e_aim_and_fire 75
+      fi
+    else
+      sleep 0.1
+      continue
+    fi
+    action="$seen"
+    acted_at=$SECONDS
+    sleep 0.2
+  done
 }

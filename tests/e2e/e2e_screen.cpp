@@ -7,8 +7,9 @@
 //   e2e_screen expect SHOT.png ROW COLUMN INK PAPER TEXT
 //     Each character of TEXT must appear from (ROW, COLUMN) on, pixel for
 //     pixel, in the two colours: a text colour number 0-15 or #RRGGBB.
-//   e2e_screen ink SHOT.png ROW COLUMN
-//     The colour of the cell's glyph as #RRGGBB (nothing for a blank cell).
+//   e2e_screen ink SHOT.png ROW COLUMN [ROW COLUMN...]
+//     The colour of each cell's glyph as #RRGGBB, one line per cell ('-' for
+//     a blank cell or one that shows no glyph).
 //   e2e_screen aspect SHOT.png ROOT.png
 //     ROOT.png (the X screen) must show SHOT.png (the emulated screen at its
 //     native size) scaled to 4:3; prints where the picture lies.
@@ -261,11 +262,17 @@ int PrintPoint(const Picture& shot, const Picture& root, int row, int column) {
   return 0;
 }
 
+std::string Hex(std::uint32_t colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%06X", colour);
+  return text;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e_screen text SHOT.png\n"
                "       e2e_screen expect SHOT.png ROW COLUMN INK PAPER TEXT\n"
-               "       e2e_screen ink SHOT.png ROW COLUMN\n"
+               "       e2e_screen ink SHOT.png ROW COLUMN [ROW COLUMN...]\n"
                "       e2e_screen aspect SHOT.png ROOT.png\n"
                "       e2e_screen point SHOT.png ROOT.png ROW COLUMN\n");
   return 2;
@@ -285,9 +292,11 @@ int main(int argc, char** argv) {
     if (!ink || !paper) return Usage();
     return Expect(shot, std::atoi(argv[3]), std::atoi(argv[4]), *ink, *paper, argv[7]);
   }
-  if (command == "ink" && argc == 5) {
-    const CellReading cell = ReadCell(shot, std::atoi(argv[3]), std::atoi(argv[4]));
-    if (cell.ink) std::printf("#%06X\n", *cell.ink);
+  if (command == "ink" && argc >= 5 && argc % 2 == 1) {
+    for (int i = 3; i + 1 < argc; i += 2) {
+      const CellReading cell = ReadCell(shot, std::atoi(argv[i]), std::atoi(argv[i + 1]));
+      std::printf("%s\n", cell.ink ? Hex(*cell.ink).c_str() : "-");
+    }
     return 0;
   }
   if ((command == "aspect" && argc == 4) || (command == "point" && argc == 6)) {

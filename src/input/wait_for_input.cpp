@@ -79,7 +79,10 @@ void TakeClick(Game& game) {
 
 }  // namespace
 
+// The host's pending key events are taken in first, so that keys already
+// pressed are dropped too, not delivered just after the flush.
 void FlushKeyboard(Game& game) {
+  game.pc.host.Poll();
   game.pc.FlushKeyboard();
 }
 

@@ -79,7 +79,10 @@ void AddSetToRecord(PlayerRecord& record, int setRating, bool wonSet) {
   std::int32_t total = average * played;
   total += setRating;
   record.setsPlayed = static_cast<std::int16_t>(played + 1);
-  record.averageRating = static_cast<std::int16_t>(total / (played + 1));
+  // Records are not validated: a played count of -1 would divide by zero, so
+  // such a record takes the set's rating as its average.
+  const std::int32_t newAverage = played + 1 == 0 ? setRating : total / (played + 1);
+  record.averageRating = static_cast<std::int16_t>(newAverage);
   if (wonSet) ++record.setsWon;
   if (setRating > record.highestRating) record.highestRating = static_cast<std::int16_t>(setRating);
 }

@@ -61,6 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         // (10 x 2 - 27) / 3 = -7 / 3, truncated to -2.
         AddCase{"NegativeTruncatesTowardZero", Record(2, 0, 10, 12), -27, false,
                 Record(3, 0, -2, 12)},
+        // A corrupt played count of -1 must not divide by zero.
+        AddCase{"CorruptPlayedCount", Record(-1, 0, 10, 12), 7, true, Record(0, 1, 7, 12)},
         // 300 x 200 overflows 16 bits but not the 32-bit sum.
         AddCase{"LargeSum", Record(200, 100, 300, 400), 99, false, Record(201, 100, 299, 400)}),
     [](const testing::TestParamInfo<AddCase>& info) { return info.param.name; });

@@ -14,6 +14,7 @@ printf 'EGA\r\nSOUND\r\nNONE\r\n99\r\nSHOW\r\nHUMAN\r\n' >"$E2E_DIR/Ballista.CFG
 { printf 'Zed       '; printf '\x03\x00\x01\x00\x28\x00\x37\x00'; } >"$E2E_DIR/Ballista.Dat"
 players_before="$(e2e_hex "$E2E_DIR/Ballista.Dat")"
 e2e_start_game
+e2e_small_window
 
 e2e_wait_for 'Game Configuration' 15
 e2e_expect 11 36 1 3 '99'

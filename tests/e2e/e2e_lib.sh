@@ -51,20 +51,18 @@ e2e_begin() {
   E2E_DIR="$E2E_WORK/game"
   mkdir "$E2E_DIR"
   trap e2e_cleanup EXIT
-  local display=70
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-  done
-  Xvfb ":$display" -br -noreset -nolisten tcp -screen 0 1280x1024x24 \
-    >"$E2E_WORK/xvfb.log" 2>&1 &
+  # Xvfb picks a free display itself, so tests running side by side never clash.
+  Xvfb -displayfd 3 -br -noreset -nolisten tcp -screen 0 1280x1024x24 \
+    3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
-  local i
-  for i in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
+  local i display=""
+  for i in $(seq 100); do
+    display="$(cat "$E2E_WORK/display")"
+    [ -n "$display" ] && break
     kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
     sleep 0.1
   done
-  if ! [ -e "/tmp/.X11-unix/X$display" ] || ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
+  if [ -z "$display" ] || ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
     echo "SKIP: Xvfb could not start" >&2
     cat "$E2E_WORK/xvfb.log" >&2
     exit 77
@@ -102,6 +100,11 @@ e2e_start_game() {
   [ -n "$E2E_WINDOW" ] || e2e_fail "no window named Ballista appeared"
   # No window manager runs, so the window is focused directly.
   timeout 5 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the window"
+}
+
+# A small window costs the game less to redraw, which keeps long runs quick.
+e2e_small_window() {
+  timeout 5 xdotool windowsize --sync "$E2E_WINDOW" 640 480 || e2e_fail "cannot resize the window"
 }
 
 # Presses keys one after another, slowly enough that the game takes each key

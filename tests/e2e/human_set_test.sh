@@ -9,6 +9,7 @@ E2E_SCREEN="$(realpath "$2")"
 . "$(dirname "$0")/e2e_lib.sh"
 e2e_begin
 e2e_start_game
+e2e_small_window
 
 # Game Speed from 50 down through 1 round to 99.
 e2e_wait_for 'Game Configuration' 15

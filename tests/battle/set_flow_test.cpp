@@ -159,6 +159,7 @@ TEST(SetFlow, EveryRoundStartsWithFreshGunsAndCrews) {
   s.computerMiss = 44;
   s.roundKills[1] = 9;
   s.roundNumber = 2;
+  s.currentSide = 2;
   set.host.Key(27);
   PlayRound(set.game);
   EXPECT_EQ(s.roundNumber, 3);

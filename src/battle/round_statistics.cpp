@@ -1,5 +1,7 @@
 #include "battle/round_statistics.h"
 
+#include <string>
+
 #include "battle/battlefield_screen.h"
 #include "battle/press_any_key.h"
 #include "battle/sound_effects.h"
@@ -8,6 +10,15 @@
 #include "ui/windows.h"
 
 namespace {
+
+// "mm-dd-yyyy" shown as "mm-dd-yy"; "hh:mm:ss" shown as "hh:mm".
+std::string ShortDate(const std::string& dateText) {
+  return dateText.substr(0, 6) + dateText.substr(8, 2);
+}
+
+std::string ShortTime(const std::string& timeText) {
+  return timeText.substr(0, 5);
+}
 
 // Writes `label` and then `value` right after it.
 void WritePair(Game& game, int row, int column, int labelColour, const std::string& label,
@@ -38,14 +49,6 @@ void DrawStatistics(Game& game) {
 }
 
 }  // namespace
-
-std::string ShortDate(const std::string& dateText) {
-  return dateText.substr(0, 6) + dateText.substr(8, 2);
-}
-
-std::string ShortTime(const std::string& timeText) {
-  return timeText.substr(0, 5);
-}
 
 void ShowRoundStatistics(Game& game) {
   GameState& state = game.state;

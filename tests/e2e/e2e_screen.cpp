@@ -15,6 +15,8 @@
 //     native size) scaled to 4:3; prints where the picture lies.
 //   e2e_screen point SHOT.png ROOT.png ROW COLUMN
 //     Where the centre of the text cell lies on the X screen: "X Y".
+//   e2e_screen rectangle SHOT.png ROOT.png ROW1 COLUMN1 ROW2 COLUMN2
+//     The X screen's rectangle that shows those cells: "X Y WIDTH HEIGHT".
 //
 // Text rows are 16 pixels high on 640 x 400 and 640 x 480 screens and 14 on
 // 640 x 350, as on the PC.
@@ -268,13 +270,28 @@ std::string Hex(std::uint32_t colour) {
   return text;
 }
 
+// The rectangle that the cells from (row1, column1) to (row2, column2) cover
+// on the X screen: "X Y WIDTH HEIGHT".
+int PrintRectangle(const Picture& shot, const Picture& root, int row1, int column1, int row2,
+                   int column2) {
+  const std::optional<Mapping> m = Map(shot, root);
+  if (!m) return 1;
+  const long x1 = std::lround(m->offsetX + m->scaleX * (column1 - 1) * CELL_WIDTH);
+  const long y1 = std::lround(m->offsetY + m->scaleY * (row1 - 1) * shot.CellHeight());
+  const long x2 = std::lround(m->offsetX + m->scaleX * column2 * CELL_WIDTH);
+  const long y2 = std::lround(m->offsetY + m->scaleY * row2 * shot.CellHeight());
+  std::printf("%ld %ld %ld %ld\n", x1, y1, x2 - x1, y2 - y1);
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: e2e_screen text SHOT.png\n"
                "       e2e_screen expect SHOT.png ROW COLUMN INK PAPER TEXT\n"
                "       e2e_screen ink SHOT.png ROW COLUMN [ROW COLUMN...]\n"
                "       e2e_screen aspect SHOT.png ROOT.png\n"
-               "       e2e_screen point SHOT.png ROOT.png ROW COLUMN\n");
+               "       e2e_screen point SHOT.png ROOT.png ROW COLUMN\n"
+               "       e2e_screen rectangle SHOT.png ROOT.png ROW1 COLUMN1 ROW2 COLUMN2\n");
   return 2;
 }
 
@@ -299,11 +316,14 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if ((command == "aspect" && argc == 4) || (command == "point" && argc == 6)) {
+  if ((command == "aspect" && argc == 4) || (command == "point" && argc == 6) ||
+      (command == "rectangle" && argc == 8)) {
     Picture root;
     if (!Load(argv[3], root)) return 1;
     if (command == "aspect") return CheckAspect(shot, root);
-    return PrintPoint(shot, root, std::atoi(argv[4]), std::atoi(argv[5]));
+    if (command == "point") return PrintPoint(shot, root, std::atoi(argv[4]), std::atoi(argv[5]));
+    return PrintRectangle(shot, root, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),
+                          std::atoi(argv[7]));
   }
   return Usage();
 }

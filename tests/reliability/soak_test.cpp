@@ -19,17 +19,25 @@
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 
-// A small quarantine for freed memory: it fills within the first sets, so
-// that growth after them means memory the program keeps, not the checker.
-extern "C" const char* __asan_default_options() {
-  return "quarantine_size_mb=4";
-}
+#if defined(__SANITIZE_ADDRESS__)
+#define BALLISTA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BALLISTA_ASAN 1
+#endif
+#endif
+#ifdef BALLISTA_ASAN
+#include <sanitizer/allocator_interface.h>
+#else
+#include <malloc.h>
+#endif
 
 namespace {
 
 constexpr int SETS = 200;
 constexpr int SETTLED_SETS = 20;
-constexpr long ALLOWED_GROWTH_KIB = 1024;
+constexpr long ALLOWED_HEAP_GROWTH_KIB = 64;
+constexpr long ALLOWED_RESIDENT_GROWTH_KIB = 1024;
 
 struct SoakDone {};
 
@@ -43,22 +51,39 @@ long ResidentKiB() {
   return resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
+// The program's live heap. Under AddressSanitizer the resident size also
+// holds the checker's quarantine of freed blocks, which fills over hundreds
+// of sets; its allocator counts the blocks still in use.
+long HeapKiB() {
+#ifdef BALLISTA_ASAN
+  return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+  return static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
+}
+
 // Answers every wait with Enter and notes the memory when sets begin.
 class EnterHost : public HeadlessHost {
  public:
   void Watch(const GameState& state) { state_ = &state; }
   void Idle(double maxSeconds) override {
-    if (state_->setNumber == SETTLED_SETS + 1 && settledKiB == 0) settledKiB = ResidentKiB();
+    if (state_->setNumber == SETTLED_SETS + 1 && settledResidentKiB == 0) {
+      settledResidentKiB = ResidentKiB();
+      settledHeapKiB = HeapKiB();
+    }
     if (state_->setNumber == SETS + 1) {
-      finalKiB = ResidentKiB();
+      finalResidentKiB = ResidentKiB();
+      finalHeapKiB = HeapKiB();
       throw SoakDone{};
     }
     if (ScriptEmpty()) Key('\r');
     HeadlessHost::Idle(maxSeconds);
   }
 
-  long settledKiB = 0;
-  long finalKiB = 0;
+  long settledResidentKiB = 0;
+  long finalResidentKiB = 0;
+  long settledHeapKiB = 0;
+  long finalHeapKiB = 0;
 
  private:
   const GameState* state_ = nullptr;
@@ -88,12 +113,16 @@ TEST(Soak, TwoHundredSetsAgainstTheComputer) {
   EXPECT_LE(after.setsWon, SETS);
   EXPECT_GE(after.highestRating, after.averageRating);
 
-  ASSERT_GT(host.settledKiB, 0);
-  EXPECT_LE(host.finalKiB - host.settledKiB, ALLOWED_GROWTH_KIB);
-  RecordProperty("resident_kib_after_20_sets", static_cast<int>(host.settledKiB));
-  RecordProperty("resident_kib_after_200_sets", static_cast<int>(host.finalKiB));
-  std::printf("resident memory after %d sets %ld KiB, after %d sets %ld KiB\n", SETTLED_SETS,
-              host.settledKiB, SETS, host.finalKiB);
+  ASSERT_GT(host.settledResidentKiB, 0);
+  EXPECT_LE(host.finalHeapKiB - host.settledHeapKiB, ALLOWED_HEAP_GROWTH_KIB);
+#ifndef BALLISTA_ASAN
+  EXPECT_LE(host.finalResidentKiB - host.settledResidentKiB, ALLOWED_RESIDENT_GROWTH_KIB);
+#endif
+  std::printf(
+      "after %d sets: heap %ld KiB, resident %ld KiB; after %d sets: heap %ld KiB, "
+      "resident %ld KiB\n",
+      SETTLED_SETS, host.settledHeapKiB, host.settledResidentKiB, SETS, host.finalHeapKiB,
+      host.finalResidentKiB);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <limits>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "platform/pc.h"
@@ -359,6 +360,12 @@ void SdlHost::Open() {
     throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
   }
   impl_->sdlStarted = true;
+  // Without a desktop SDL falls back to a window nobody can see; unless that
+  // was asked for, it is no display at all.
+  const std::string driver = SDL_GetCurrentVideoDriver();
+  if ((driver == "offscreen" || driver == "dummy") && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    throw std::runtime_error("no display to open the window on (DISPLAY is not set?)");
+  }
   impl_->video = std::make_unique<SdlVideo>();
   impl_->eventWait = std::make_unique<EventWait>(impl_->video->Window());
   impl_->audio = std::make_unique<SdlAudio>();

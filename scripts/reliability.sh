@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 fuzz_seconds="${1:-60}"
 build="${2:-build-reliability}"
 jobs="$(nproc)"
-((jobs > 2)) && jobs=2
+if ((jobs > 2)); then jobs=2; fi
 
 start=$SECONDS
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALLISTA_SDL=OFF -DBALLISTA_BENCH=OFF \

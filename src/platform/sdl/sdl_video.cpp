@@ -109,12 +109,14 @@ SdlVideo::SdlVideo() {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     targetsSupported_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
+    scaleOnCpu_ = std::string(info.name) == "software";
   }
   arrow_ = MakeArrow(renderer_);
 }
 
 SdlVideo::~SdlVideo() {
   if (arrow_ != nullptr) SDL_DestroyTexture(arrow_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
   if (source_ != nullptr) SDL_DestroyTexture(source_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -129,19 +131,25 @@ void SdlVideo::ToggleFullscreen() {
 void SdlVideo::InvalidateTextures() {
   sourceValid_ = false;
   scaledValid_ = false;
+  pictureValid_ = false;
 }
 
 void SdlVideo::Present(const Frame& frame, bool frameChanged, const PointerView& pointer) {
-  if (frameChanged || !sourceValid_) UploadFrame(frame);
   const PictureLayout layout = CurrentLayout();
-  ScaleUp(frame, layout);
+  if (scaleOnCpu_) {
+    ScaleOnCpu(frame, frameChanged, layout);
+  } else {
+    if (frameChanged || !sourceValid_) UploadFrame(frame);
+    ScaleUp(frame, layout);
+  }
 
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_SetRenderDrawColor(renderer_, (frame.border >> 16) & 0xFF, (frame.border >> 8) & 0xFF,
                          frame.border & 0xFF, 255);
   SDL_RenderFillRect(renderer_, &layout.overscan);
-  SDL_RenderCopy(renderer_, targetsSupported_ ? scaled_ : source_, nullptr, &layout.picture);
+  SDL_Texture* shown = scaleOnCpu_ ? picture_ : targetsSupported_ ? scaled_ : source_;
+  SDL_RenderCopy(renderer_, shown, nullptr, &layout.picture);
   DrawPointer(layout, pointer);
   SDL_RenderPresent(renderer_);
 }
@@ -189,6 +197,27 @@ void SdlVideo::ScaleUp(const Frame& frame, const PictureLayout& layout) {
   SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
   SDL_SetRenderTarget(renderer_, nullptr);
   scaledValid_ = true;
+}
+
+void SdlVideo::ScaleOnCpu(const Frame& frame, bool frameChanged, const PictureLayout& layout) {
+  const int width = layout.picture.w;
+  const int height = layout.picture.h;
+  if (picture_ == nullptr || width != pictureWidth_ || height != pictureHeight_) {
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (picture_ == nullptr) throw VideoError("cannot create the screen texture");
+    pictureWidth_ = width;
+    pictureHeight_ = height;
+    pictureValid_ = false;
+  }
+  if (pictureValid_ && !frameChanged) return;
+  void* pixels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
+  scaler_.Scale(frame, width, height, static_cast<std::uint32_t*>(pixels), pitch);
+  SDL_UnlockTexture(picture_);
+  pictureValid_ = true;
 }
 
 void SdlVideo::DrawPointer(const PictureLayout& layout, const PointerView& pointer) {

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "platform/renderer.h"
+#include "platform/sdl/sharp_scale.h"
 
 // Where the emulated screen appears in the window, in output pixels.
 struct PictureLayout {
@@ -23,7 +24,9 @@ struct PointerView {
 
 // The window and its renderer. The frame is scaled with nearest neighbour to
 // an integer multiple of its size, then smoothly to the picture's size, so
-// that pixels stay crisp at any window size and the pixel aspect is right.
+// that pixels stay crisp at any window size and the pixel aspect is right:
+// by the GPU through a target texture, or, with the software renderer, in
+// one pass on the CPU.
 class SdlVideo {
  public:
   // Opens the window; throws std::runtime_error when it cannot.
@@ -50,14 +53,21 @@ class SdlVideo {
   void OutputScale(double& sx, double& sy) const;
   void UploadFrame(const Frame& frame);
   void ScaleUp(const Frame& frame, const PictureLayout& layout);
+  void ScaleOnCpu(const Frame& frame, bool frameChanged, const PictureLayout& layout);
   void DrawPointer(const PictureLayout& layout, const PointerView& pointer);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* source_ = nullptr;  // the frame at native size
-  SDL_Texture* scaled_ = nullptr;  // the frame at an integer multiple
+  SDL_Texture* source_ = nullptr;   // the frame at native size
+  SDL_Texture* scaled_ = nullptr;   // the frame at an integer multiple
+  SDL_Texture* picture_ = nullptr;  // the frame scaled on the CPU
   SDL_Texture* arrow_ = nullptr;
   bool targetsSupported_ = false;
+  bool scaleOnCpu_ = false;
+  SharpScaler scaler_;
+  bool pictureValid_ = false;
+  int pictureWidth_ = 0;
+  int pictureHeight_ = 0;
   bool sourceValid_ = false;
   bool scaledValid_ = false;
   int sourceWidth_ = 0;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/renderer.h"
+
+// Scales a frame to any size the way the window's renderer does with a GPU:
+// nearest neighbour up to the smallest integer multiple at least as large,
+// then linear down to the size, so pixels stay crisp and only their edges are
+// blended. Done on the CPU in one pass, for the software renderer.
+class SharpScaler {
+ public:
+  // Scales `frame` to `width` x `height` into `out`, rows `pitch` bytes apart.
+  void Scale(const Frame& frame, int width, int height, std::uint32_t* out, int pitch);
+
+ private:
+  // For each output column (or row): the two source pixels and the weight of
+  // the second, 0-256.
+  struct Tap {
+    int first;
+    int second;
+    int weight;
+  };
+  static std::vector<Tap> Taps(int source, int target);
+  void ScaleRow(const std::uint32_t* source, std::uint32_t* out) const;
+
+  int sourceWidth_ = 0;
+  int sourceHeight_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<Tap> columns_;
+  std::vector<Tap> rows_;
+  std::vector<std::uint32_t> upper_;
+  std::vector<std::uint32_t> lower_;
+};

@@ -45,7 +45,7 @@ reach() {
   e2e_keys Return
   e2e_wait_for 'ScoreSheet & Player Selection' 15
   [ "$1" = scoresheet ] && return
-  e2e_keys Return Down Return
+  e2e_choose_ann_and_bob
   local deadline=$((SECONDS + 30))
   E2E_AIMING=0
   until [ "$E2E_AIMING" != 0 ]; do

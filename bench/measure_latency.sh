@@ -17,7 +17,7 @@ e2e_begin
 printf 'EGA\r\nSOUND\r\nNONE\r\n99\r\nSHOW\r\nHUMAN\r\n' >"$E2E_DIR/Ballista.CFG"
 { printf 'Ann       \0\0\0\0\0\0\0\0'; printf 'Bob       \0\0\0\0\0\0\0\0'; } >"$E2E_DIR/Ballista.Dat"
 e2e_start_game
-eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
+eval "$(timeout 5 xdotool getwindowgeometry --shell "$E2E_WINDOW")"
 echo "window ${WIDTH}x${HEIGHT}"
 
 # Measures on the cells from (row1, column1) to (row2, column2).
@@ -38,7 +38,7 @@ measure "configuration screen, Down/Up" 8 34 9 46 Down Up
 
 e2e_keys Return
 e2e_wait_for 'ScoreSheet & Player Selection' 15
-e2e_keys Return Down Return
+e2e_choose_ann_and_bob
 deadline=$((SECONDS + 30))
 until [ "${E2E_AIMING:-0}" != 0 ]; do
   [ "$SECONDS" -ge "$deadline" ] && e2e_fail "no aiming wait on the battlefield"
@@ -46,6 +46,6 @@ until [ "${E2E_AIMING:-0}" != 0 ]; do
   e2e_read_battlefield
 done
 # The game's pointer stays out of the measured cells.
-xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+timeout 5 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 column=$((E2E_AIMING == 1 ? 13 : 76))
 measure "battlefield aiming, Right/Left" 1 "$column" 1 $((column + 2)) Right Left

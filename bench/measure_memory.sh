@@ -20,8 +20,7 @@ e2e_wait_for 'Game Configuration' 15
 echo "configuration screen: peak RSS $(peak) MiB"
 e2e_keys Return
 e2e_wait_for 'ScoreSheet & Player Selection' 15
-e2e_keys Return Down Return
-e2e_wait_for 'Round  1' 20
+e2e_choose_ann_and_bob
 e2e_play_until 'Final Rating' 400
 e2e_wait_for 'Press any key' 20
 echo "whole set of ten rounds: peak RSS $(peak) MiB"

@@ -5,6 +5,7 @@
 #
 # The caller sets E2E_BALLISTA and E2E_SCREEN (the two programs, as absolute
 # paths), then calls e2e_begin. The game runs in the fresh directory $E2E_DIR.
+# E2E_TRACE=1 shows what the battle driver sees at each look.
 
 E2E_WORK=""
 E2E_DIR=""
@@ -180,6 +181,24 @@ e2e_wait_exit() {
     sleep 0.1
   done
   e2e_fail "the game did not end within ${seconds} s"
+}
+
+# On the scoresheet of the two players Ann and Bob: chooses Ann, then Bob, and
+# waits for the battlefield. Each step is checked on the screen, because a key
+# that comes while the game is still busy with the last one is dropped.
+e2e_choose_ann_and_bob() {
+  e2e_keys Return
+  e2e_wait_for '#  1   Ann' 10
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    e2e_keys Down
+    sleep 0.2
+    e2e_shot
+    "$E2E_SCREEN" expect "$E2E_SHOT" 12 15 11 1 '  2' 2>/dev/null && break
+    [ "$attempt" = 5 ] && e2e_fail "Down does not move the bar to Bob"
+  done
+  e2e_keys Return
+  e2e_wait_for 'Round  1' 20
 }
 
 # The bytes of a file as hex, for comparisons.

@@ -145,9 +145,14 @@ char Shown(int code) {
 }
 
 std::optional<std::uint32_t> ParseColour(const std::string& text) {
-  if (!text.empty() && text[0] == '#') return std::stoul(text.substr(1), nullptr, 16);
-  const int index = std::atoi(text.c_str());
-  if (index < 0 || index > 15) return std::nullopt;
+  char* end = nullptr;
+  if (!text.empty() && text[0] == '#') {
+    const unsigned long rgb = std::strtoul(text.c_str() + 1, &end, 16);
+    if (text.size() != 7 || *end != '\0') return std::nullopt;
+    return static_cast<std::uint32_t>(rgb);
+  }
+  const long index = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || index < 0 || index > 15) return std::nullopt;
   return TEXT_COLOURS[index];
 }
 

@@ -18,7 +18,7 @@ e2e_start_game
 e2e_wait_for 'Game Configuration' 15
 e2e_keys Return
 e2e_wait_for 'ScoreSheet & Player Selection' 15
-e2e_keys Return Down Return
+e2e_choose_ann_and_bob
 deadline=$((SECONDS + 30))
 while :; do
   [ "$SECONDS" -ge "$deadline" ] && e2e_fail "no aiming wait on the battlefield"
@@ -30,15 +30,15 @@ native="$E2E_WORK/native.png"
 cp "$E2E_SHOT" "$native"
 
 geometry() {
-  eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$E2E_WINDOW")"
   echo "${WIDTH}x${HEIGHT}"
 }
 
 # The game's pointer is drawn over the picture while it waits: keep it in the
 # middle, away from the edges the measurement looks for.
 centre_pointer() {
-  eval "$(xdotool getwindowgeometry --shell "$E2E_WINDOW")"
-  xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) || e2e_fail "xdotool cannot move the mouse"
+  eval "$(timeout 5 xdotool getwindowgeometry --shell "$E2E_WINDOW")"
+  timeout 5 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) || e2e_fail "xdotool cannot move the mouse"
 }
 
 # The X screen must show the battlefield at 4:3 once the game has redrawn.
@@ -61,7 +61,7 @@ click_sound() {
   point="$("$E2E_SCREEN" point "$native" "$E2E_WORK/root.png" 6 30)" ||
     e2e_fail "cannot place row 6, column 30 on the X screen"
   # shellcheck disable=SC2086
-  xdotool mousemove $point click 1 || e2e_fail "xdotool cannot click"
+  timeout 5 xdotool mousemove $point click 1 || e2e_fail "xdotool cannot click"
   for i in $(seq 20); do
     e2e_shot
     "$E2E_SCREEN" expect "$E2E_SHOT" 6 35 "$ink" 0 "$want" 2>/dev/null && return 0
@@ -71,10 +71,10 @@ click_sound() {
 }
 
 expect_four_to_three "default window"
-xdotool windowsize --sync "$E2E_WINDOW" 1000 500 || e2e_fail "cannot resize the window"
+timeout 10 xdotool windowsize --sync "$E2E_WINDOW" 1000 500 || e2e_fail "cannot resize the window"
 expect_four_to_three "wide window"
 click_sound 'Off' '#005555'
-xdotool windowsize --sync "$E2E_WINDOW" 500 700 || e2e_fail "cannot resize the window"
+timeout 10 xdotool windowsize --sync "$E2E_WINDOW" 500 700 || e2e_fail "cannot resize the window"
 expect_four_to_three "tall window"
 
 for toggle in F11 alt+Return; do

@@ -1,5 +1,5 @@
-// The parts of the desktop host that need no window: the tone synthesiser and
-// typed text to code page 437.
+// The parts of the desktop host that need no window: the tone synthesiser,
+// typed text to code page 437 and the sharp scaling of the software renderer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdl/cp437_text.h"
+#include "platform/sdl/sharp_scale.h"
 #include "platform/sdl/tone_synth.h"
 
 namespace {
@@ -122,6 +123,56 @@ TEST(Cp437Text, TypedTextBecomesCodePage437) {
       {"\U0001F600", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(TextToCp437(c.utf8), c.codes) << c.utf8;
+}
+
+Frame MakeFrame(int width, int height, std::vector<std::uint32_t> pixels) {
+  Frame frame;
+  frame.width = width;
+  frame.height = height;
+  frame.pixels = std::move(pixels);
+  return frame;
+}
+
+// Scales into rows wider than the picture, as a locked texture may have them.
+std::vector<std::uint32_t> Scaled(SharpScaler& scaler, const Frame& frame, int width, int height) {
+  const int stride = width + 3;
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(stride) * height, 0x12345678);
+  scaler.Scale(frame, width, height, out.data(), stride * 4);
+  std::vector<std::uint32_t> picture;
+  for (int y = 0; y < height; ++y) {
+    picture.insert(picture.end(), out.begin() + y * stride, out.begin() + y * stride + width);
+  }
+  return picture;
+}
+
+constexpr std::uint32_t BLACK = 0xFF000000;
+constexpr std::uint32_t WHITE = 0xFFFFFFFF;
+constexpr std::uint32_t GREY = 0xFF7F7F7F;  // half way, rounded down
+
+TEST(SharpScaler, WholeMultiplesRepeatPixelsUnblended) {
+  SharpScaler scaler;
+  const Frame frame = MakeFrame(3, 2,
+                                {0xFF0000AA, 0xFF00AA00, 0xFFAA0000,  //
+                                 0xFFFFFF55, 0xFF555555, WHITE});
+  const std::vector<std::uint32_t> picture = Scaled(scaler, frame, 6, 6);
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(picture[y * 6 + x], frame.pixels[(y / 3) * 3 + x / 2]) << x << "," << y;
+    }
+  }
+}
+
+TEST(SharpScaler, OtherSizesBlendOnlyAtPixelEdges) {
+  // Two pixels shown three wide (and three high): doubled to four, then
+  // sampled at 1/6, 1/2 and 5/6 - only the middle one straddles the edge.
+  SharpScaler scaler;
+  EXPECT_EQ(Scaled(scaler, MakeFrame(2, 1, {BLACK, WHITE}), 3, 1),
+            (std::vector<std::uint32_t>{BLACK, GREY, WHITE}));
+  EXPECT_EQ(Scaled(scaler, MakeFrame(1, 2, {BLACK, WHITE}), 1, 3),
+            (std::vector<std::uint32_t>{BLACK, GREY, WHITE}));
+  // A picture smaller than the frame is a plain linear scale.
+  EXPECT_EQ(Scaled(scaler, MakeFrame(4, 1, {BLACK, WHITE, WHITE, BLACK}), 2, 1),
+            (std::vector<std::uint32_t>{GREY, GREY}));
 }
 
 }  // namespace

@@ -15,20 +15,29 @@ trap cleanup EXIT
 
 start_xvfb() {
   local display=57
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+  for _ in 1 2 3 4 5; do
+    while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
+      display=$((display + 1))
+    done
+    Xvfb ":$display" -noreset -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 50); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      [ -e "/tmp/.X11-unix/X$display" ] && break
+      sleep 0.1
+    done
+    if [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+      export DISPLAY=":$display"
+      return
+    fi
+    # Another program took this display at the same moment: try the next.
+    kill "$xvfb_pid" 2>/dev/null
+    xvfb_pid=""
     display=$((display + 1))
   done
-  Xvfb ":$display" -noreset -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-  done
-  if ! [ -e "/tmp/.X11-unix/X$display" ]; then
-    echo "Xvfb could not start" >&2
-    exit 1
-  fi
-  export DISPLAY=":$display"
+  echo "Xvfb could not start" >&2
+  cat "$work/xvfb.log" >&2
+  exit 1
 }
 
 # Waits until the program's window exists.

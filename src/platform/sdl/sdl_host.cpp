@@ -244,6 +244,7 @@ struct SdlHost::Impl {
         break;
       case SDL_WINDOWEVENT:
         windowDirty = true;
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseButtons();
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -307,6 +308,14 @@ struct SdlHost::Impl {
       pc->mouse.HostButtonUp(bit);
     }
     ++inputEvents;
+  }
+
+  // A button released while another window has the focus is never reported.
+  void ReleaseButtons() {
+    if (pc == nullptr) return;
+    for (const int bit : {1, 2, 4}) {
+      if (pc->mouse.Buttons() & bit) pc->mouse.HostButtonUp(bit);
+    }
   }
 
   // The emulated screen as it is now, at its native resolution.

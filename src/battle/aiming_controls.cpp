@@ -7,26 +7,12 @@
 #include "battle/computer_opponent.h"
 #include "battle/firing_turn.h"
 #include "battle/sound_effects.h"
+#include "input/key_codes.h"
 #include "input/wait_for_input.h"
 #include "shell/game.h"
 #include "shell/picture.h"
 
 namespace {
-
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_PLUS = 43;
-constexpr int KEY_MINUS = 45;
-constexpr int KEY_F2 = 60;
-constexpr int KEY_F3 = 61;
-constexpr int KEY_F4 = 62;
-constexpr int KEY_F5 = 63;
-constexpr int KEY_F6 = 64;
-constexpr int KEY_UP = 72;
-constexpr int KEY_LEFT = 75;
-constexpr int KEY_RIGHT = 77;
-constexpr int KEY_DOWN = 80;
 
 bool Within(int value, int low, int high) {
   return value >= low && value <= high;

@@ -6,6 +6,7 @@
 #include "config/help_pages.h"
 #include "config/key_legend.h"
 #include "config/settings.h"
+#include "input/key_codes.h"
 #include "input/wait_for_input.h"
 #include "shell/exit_program.h"
 #include "shell/game.h"
@@ -14,14 +15,6 @@
 #include "ui/windows.h"
 
 namespace {
-
-constexpr int KEY_F1 = 59;
-constexpr int KEY_UP = 72;
-constexpr int KEY_DOWN = 80;
-constexpr int KEY_LEFT = 75;
-constexpr int KEY_RIGHT = 77;
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
 
 constexpr int OPTION_COUNT = 6;
 constexpr int SPEED_OPTION = 4;

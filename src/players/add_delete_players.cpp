@@ -6,6 +6,7 @@
 #include "battle/sound_effects.h"
 #include "config/key_legend.h"
 #include "config/settings.h"
+#include "input/key_codes.h"
 #include "input/wait_for_input.h"
 #include "players/name_editor.h"
 #include "players/player_file.h"
@@ -13,8 +14,6 @@
 #include "ui/windows.h"
 
 namespace {
-
-constexpr int KEY_ESC = 27;
 
 std::string WithoutOuterSpaces(const std::string& text) {
   const auto first = text.find_first_not_of(' ');

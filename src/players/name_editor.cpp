@@ -4,20 +4,11 @@
 #include <string>
 
 #include "battle/sound_effects.h"
+#include "input/key_codes.h"
 #include "input/wait_for_input.h"
 #include "shell/game.h"
 
 namespace {
-
-constexpr int KEY_RIGHT = 77;
-constexpr int KEY_LEFT = 75;
-constexpr int KEY_HOME = 71;
-constexpr int KEY_END = 79;
-constexpr int KEY_INSERT = 82;
-constexpr int KEY_DELETE = 83;
-constexpr int KEY_BACKSPACE = 8;
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
 
 // Nothing happens until a key arrives, and the host wakes at once on one.
 constexpr double KEY_POLL_SECONDS = 0.5;

@@ -4,6 +4,7 @@
 
 #include "battle/sound_effects.h"
 #include "config/help_pages.h"
+#include "input/key_codes.h"
 #include "input/wait_for_input.h"
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
@@ -14,19 +15,6 @@
 #include "ui/windows.h"
 
 namespace {
-
-constexpr int KEY_ENTER = 13;
-constexpr int KEY_ESC = 27;
-constexpr int KEY_SPACE = 32;
-constexpr int KEY_F1 = 59;
-constexpr int KEY_HOME = 71;
-constexpr int KEY_UP = 72;
-constexpr int KEY_PAGE_UP = 73;
-constexpr int KEY_END = 79;
-constexpr int KEY_DOWN = 80;
-constexpr int KEY_PAGE_DOWN = 81;
-constexpr int KEY_INSERT = 82;
-constexpr int KEY_DELETE = 83;
 
 constexpr int PAGE_STEP = LIST_LAST_ROW - LIST_FIRST_ROW;
 constexpr const char* COMPUTER_NAME = "Computer";

@@ -8,14 +8,12 @@
 #include <set>
 #include <string>
 
+#include "input/key_codes.h"
 #include "players/player_file.h"
 #include "support/battle_table.h"
 #include "support/temp_directory.h"
 
 namespace {
-
-constexpr int KEY_RIGHT = 77;
-constexpr int KEY_F3 = 61;
 
 // A set between Ann and Bob, both on file, on a battlefield without wind.
 struct Set : BattleTable {

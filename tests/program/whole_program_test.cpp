@@ -5,15 +5,11 @@
 #include <iterator>
 #include <string>
 
+#include "input/key_codes.h"
 #include "players/player_file.h"
 #include "program/scenario.h"
 
 namespace {
-
-constexpr int KEY_UP = 72;
-constexpr int KEY_DOWN = 80;
-constexpr int KEY_RIGHT = 77;
-constexpr int KEY_INSERT = 82;
 
 std::string FileBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);

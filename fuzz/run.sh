@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 seconds="${1:-60}"
-build="${2:-$here/../build-fuzz}"
+build="$(realpath -m "${2:-$here/../build-fuzz}")"
 
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" >/dev/null
 cmake --build "$build" -j2 --target settings_fuzzer player_file_fuzzer >/dev/null

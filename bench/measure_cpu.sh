@@ -13,6 +13,7 @@ E2E_SCREEN="$build/tests/e2e/e2e_screen"
 set -uo pipefail
 . "$here/../tests/e2e/e2e_lib.sh"
 e2e_begin
+echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2)"
 
 # Clock ticks of CPU time (exited threads included) and context switches.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }

@@ -13,6 +13,7 @@ probe="$build/tests/e2e/key_to_screen"
 set -uo pipefail
 . "$here/../tests/e2e/e2e_lib.sh"
 e2e_begin
+echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2)"
 
 printf 'EGA\r\nSOUND\r\nNONE\r\n99\r\nSHOW\r\nHUMAN\r\n' >"$E2E_DIR/Ballista.CFG"
 { printf 'Ann       \0\0\0\0\0\0\0\0'; printf 'Bob       \0\0\0\0\0\0\0\0'; } >"$E2E_DIR/Ballista.Dat"

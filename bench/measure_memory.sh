@@ -10,6 +10,7 @@ E2E_SCREEN="$build/tests/e2e/e2e_screen"
 set -uo pipefail
 . "$here/../tests/e2e/e2e_lib.sh"
 e2e_begin
+echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2)"
 
 peak() { awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$E2E_GAME_PID/status"; }
 

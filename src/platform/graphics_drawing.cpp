@@ -116,6 +116,7 @@ void GraphicsScreen::Paint(double x, double y, int fill, int border) {
       pixels_[seedY * width_ + px] = static_cast<std::uint8_t>(fill & 15);
       paintVisited_[(seedY - viewTop_) * viewWidth + px - viewLeft_] = 1;
     }
+    dirty_.Include({left, seedY, right + 1, seedY + 1});
     for (const int nextY : {seedY - 1, seedY + 1}) {
       bool inRun = false;
       for (int px = left; px <= right; ++px) {

@@ -38,6 +38,7 @@ void GraphicsScreen::SetMode(Mode mode) {
   background_ = 0;
   cursorRow_ = 1;
   cursorColumn_ = 1;
+  MarkAllDirty();
   ++version_;
 }
 
@@ -48,6 +49,7 @@ double GraphicsScreen::Aspect() const {
 
 void GraphicsScreen::SetPalette(int attribute, int egaColour) {
   palette_[attribute & 15] = egaColour & 63;
+  MarkAllDirty();
   ++version_;
 }
 
@@ -84,6 +86,7 @@ void GraphicsScreen::ClearViewport() {
   for (int y = viewTop_; y <= viewBottom_; ++y) {
     std::fill_n(pixels_.begin() + y * width_ + viewLeft_, viewRight_ - viewLeft_ + 1, 0);
   }
+  dirty_.Include({viewLeft_, viewTop_, viewRight_ + 1, viewBottom_ + 1});
   ++version_;
 }
 
@@ -126,7 +129,14 @@ int GraphicsScreen::PixelAt(int px, int py) const {
 void GraphicsScreen::SetPixel(int px, int py, int attribute) {
   if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
   pixels_[py * width_ + px] = static_cast<std::uint8_t>(attribute & 15);
+  dirty_.Include(px, py);
   ++version_;
+}
+
+ScreenRect GraphicsScreen::TakeDirty() {
+  const ScreenRect dirty = dirty_;
+  dirty_ = {};
+  return dirty;
 }
 
 bool GraphicsScreen::InViewport(int px, int py) const {
@@ -134,7 +144,9 @@ bool GraphicsScreen::InViewport(int px, int py) const {
 }
 
 void GraphicsScreen::Plot(int px, int py, int attribute) {
-  if (InViewport(px, py)) pixels_[py * width_ + px] = static_cast<std::uint8_t>(attribute & 15);
+  if (!InViewport(px, py)) return;
+  pixels_[py * width_ + px] = static_cast<std::uint8_t>(attribute & 15);
+  dirty_.Include(px, py);
 }
 
 void GraphicsScreen::SetColour(int foreground, int background) {
@@ -175,6 +187,7 @@ void GraphicsScreen::PutCharacter(std::uint8_t code) {
   const std::uint8_t* glyph = mode_ == Mode::EGA ? Glyph8x14(code) : Glyph8x16(code);
   const int left = (cursorColumn_ - 1) * 8;
   const int top = (cursorRow_ - 1) * cellHeight_;
+  dirty_.Include(ScreenRect::Of(left, top, 8, cellHeight_));
   for (int y = 0; y < cellHeight_; ++y) {
     std::uint8_t* out = &pixels_[(top + y) * width_ + left];
     for (int x = 0; x < 8; ++x) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/console.h"
+#include "platform/screen_rect.h"
 
 // The standard EGA colours of attributes 0-15: 0, 1, 2, 3, 4, 5, 20, 7, 56..63.
 extern const std::array<int, 16> STANDARD_EGA_PALETTE;
@@ -93,6 +94,9 @@ class GraphicsScreen : public Console {
   int CharAt(int row, int column) const override;
 
   std::uint64_t Version() const { return version_; }
+  // The screen pixels that may have changed since the last call (all of
+  // them after a mode set or a palette change), and forgets them.
+  ScreenRect TakeDirty();
 
  private:
   bool InViewport(int px, int py) const;
@@ -101,6 +105,7 @@ class GraphicsScreen : public Console {
   // Bresenham line between two screen pixels, clipped to the viewport.
   void PixelLine(int x1, int y1, int x2, int y2, int attribute);
   void PutCharacter(std::uint8_t code);
+  void MarkAllDirty() { dirty_ = ScreenRect::Of(0, 0, width_, height_); }
 
   Mode mode_ = Mode::VGA;
   int width_ = 640;
@@ -128,4 +133,5 @@ class GraphicsScreen : public Console {
   int cursorColumn_ = 1;
   std::vector<std::uint8_t> paintVisited_;  // scratch of Paint, one byte per viewport pixel
   std::uint64_t version_ = 0;
+  ScreenRect dirty_;
 };

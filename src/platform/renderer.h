@@ -3,9 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-class GraphicsScreen;
-class Pc;
-class TextScreen;
+#include "platform/pc.h"
+#include "platform/screen_rect.h"
 
 // The emulated screen as the monitor shows it, at its native resolution:
 // 640 x 400 for text (8 x 16 cells), 640 x 350 EGA, 640 x 480 VGA.
@@ -24,6 +23,38 @@ void RenderFrame(const Pc& pc, bool blinkOn, bool cursorOn, Frame& frame);
 // and the graphics screen through its palette.
 void RenderTextScreen(const TextScreen& screen, bool blinkOn, bool cursorOn, Frame& frame);
 void RenderGraphicsScreen(const GraphicsScreen& screen, Frame& frame);
+
+// Keeps one frame up to date with a Pc's screen at the cost of what changed:
+// the screen's dirty pixels or cells, the blinking cells when the blink phase
+// turns, and the cursor's old and new cells. The frame always equals what
+// RenderFrame would draw. It takes the screens' dirty rectangles, so it must
+// be the only one to take them.
+class FrameRenderer {
+ public:
+  // Brings the frame up to date; returns the frame pixels that changed.
+  ScreenRect Update(Pc& pc, bool blinkOn, bool cursorOn);
+  const Frame& Current() const { return frame_; }
+  // The next update draws the whole frame.
+  void Invalidate() { valid_ = false; }
+
+ private:
+  // The text cursor as drawn; all zero when none is drawn.
+  struct Cursor {
+    int row = 0;
+    int column = 0;
+    int start = 0;
+    int end = 0;
+    bool operator==(const Cursor&) const = default;
+  };
+  ScreenRect UpdateText(TextScreen& screen, bool blinkOn, bool cursorOn, bool whole);
+  ScreenRect UpdateGraphics(GraphicsScreen& screen, bool whole);
+
+  Frame frame_;
+  bool valid_ = false;
+  ScreenMode mode_ = ScreenMode::TEXT;
+  bool blinkOn_ = true;
+  Cursor cursor_;
+};
 
 // A VGA card toggles blinking text every 16 frames and the cursor every 8, at 70 Hz.
 constexpr double BLINK_HALF_PERIOD_SECONDS = 16.0 / 70.0;

@@ -30,6 +30,7 @@ void TextScreen::Reset() {
   cursorVisible_ = false;
   cursorStart_ = 6;
   cursorEnd_ = 7;
+  MarkAllDirty();
   ++version_;
 }
 
@@ -70,6 +71,7 @@ int TextScreen::CharAt(int row, int column) const {
 
 void TextScreen::SetBorder(int colour) {
   border_ = colour & 15;
+  MarkAllDirty();
   ++version_;
 }
 
@@ -78,7 +80,9 @@ void TextScreen::Clear() {
                                     static_cast<std::uint8_t>(background_)});
   cursorRow_[activePage_] = 1;
   cursorColumn_[activePage_] = 1;
-  if (activePage_ == visiblePage_) ++version_;
+  if (activePage_ != visiblePage_) return;
+  MarkAllDirty();
+  ++version_;
 }
 
 void TextScreen::SetActivePage(int page) {
@@ -87,6 +91,7 @@ void TextScreen::SetActivePage(int page) {
 
 void TextScreen::SetVisiblePage(int page) {
   visiblePage_ = PageIndex(page);
+  MarkAllDirty();
   ++version_;
 }
 
@@ -118,6 +123,7 @@ const TextCell& TextScreen::Cell(int page, int row, int column) const {
 void TextScreen::PutCharacter(std::uint8_t code) {
   int& row = cursorRow_[activePage_];
   int& column = cursorColumn_[activePage_];
+  if (activePage_ == visiblePage_) dirty_.Include(column - 1, row - 1);
   pages_[activePage_][CellIndex(row, column)] = TextCell{
       code, static_cast<std::uint8_t>(foreground_), static_cast<std::uint8_t>(background_)};
   if (column < COLUMNS) {
@@ -127,4 +133,10 @@ void TextScreen::PutCharacter(std::uint8_t code) {
     ++row;
   }
   if (activePage_ == visiblePage_) ++version_;
+}
+
+ScreenRect TextScreen::TakeDirty() {
+  const ScreenRect dirty = dirty_;
+  dirty_ = {};
+  return dirty;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/console.h"
+#include "platform/screen_rect.h"
 
 struct TextCell {
   std::uint8_t character = ' ';
@@ -63,9 +64,14 @@ class TextScreen : public Console {
 
   // Increases whenever anything visible may have changed.
   std::uint64_t Version() const { return version_; }
+  // The cells of the visible page that may have changed since the last call
+  // (column 1 and row 1 at 0), all of them after a reset, a page switch or a
+  // border change, and forgets them. The cursor is not part of it.
+  ScreenRect TakeDirty();
 
  private:
   void PutCharacter(std::uint8_t code);
+  void MarkAllDirty() { dirty_ = {0, 0, COLUMNS, ROWS}; }
   using Page = std::array<TextCell, ROWS * COLUMNS>;
   std::array<Page, PAGES> pages_{};
   std::array<int, PAGES> cursorRow_{1, 1};
@@ -79,4 +85,5 @@ class TextScreen : public Console {
   int cursorStart_ = 6;
   int cursorEnd_ = 7;
   std::uint64_t version_ = 0;
+  ScreenRect dirty_;
 };

@@ -144,13 +144,37 @@ std::vector<std::string> ReadTextLines(const std::string& name) {
   return lines;
 }
 
-void WriteTextLines(const std::string& name, const std::vector<std::string>& lines) {
-  std::string content;
-  for (const std::string& line : lines) content += line + "\r\n";
-  Descriptor file(name, OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC));
+namespace {
+
+void WriteWhole(const std::string& name, int fd, const std::string& content) {
+  Descriptor file(name, fd);
   WriteAll(name, file.Get(), content.data(), content.size(), 0, false);
   if (::fsync(file.Get()) != 0) FailErrno(name);
   file.Close();
+}
+
+}  // namespace
+
+// The lines go to a scratch copy that then replaces the file in one rename, so
+// a failure part-way (a full disk) leaves the old file whole. Errors name the
+// file itself, and the scratch copy is removed. A directory that refuses new
+// files may still let the file itself be rewritten: then it is, in place.
+void WriteTextLines(const std::string& name, const std::vector<std::string>& lines) {
+  std::string content;
+  for (const std::string& line : lines) content += line + "\r\n";
+  const std::string scratch = name + ".tmp";
+  const int fd = OpenFile(scratch, O_WRONLY | O_CREAT | O_TRUNC);
+  if (fd < 0 && errno == EACCES) {
+    WriteWhole(name, OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC), content);
+    return;
+  }
+  try {
+    WriteWhole(scratch, fd, content);
+    RenameFile(scratch, name);
+  } catch (const FileError& error) {
+    ::unlink(scratch.c_str());
+    throw FileError(name, error.reason);
+  }
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept

@@ -1,5 +1,6 @@
 #include "players/player_file.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "shell/game.h"
@@ -75,12 +76,19 @@ void ClosePlayerFile(Game& game) {
 // from an interrupted rewrite carries nothing over, and forced to the disk.
 // The player file is then closed and the open copy takes its place in
 // game.playerFile, where ReadCopiedPlayer finds it.
+// A copy that could not be written whole is removed; the player file stays as it was.
 void BeginRewrite(Game& game, const std::vector<long>& order) {
   RecordFile copy;
   copy.Open(TEMP_FILE_NAME, PLAYER_RECORD_SIZE, true);
-  long k = 0;
-  for (const long n : order) copy.Put(++k, game.playerFile.Get(n));
-  copy.Sync();
+  try {
+    long k = 0;
+    for (const long n : order) copy.Put(++k, game.playerFile.Get(n));
+    copy.Sync();
+  } catch (const FileError&) {
+    copy.Close();
+    std::remove(TEMP_FILE_NAME);
+    throw;
+  }
   game.playerFile.Close();
   game.playerFile = std::move(copy);
 }

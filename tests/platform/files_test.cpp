@@ -123,10 +123,21 @@ TEST(Files, WritingIntoAReadOnlyDirectoryFails) {
 
 TEST(Files, AWriteThatFailsIsReportedNotLost) {
   // The full device accepts the open and refuses every write.
-  ExpectFileError("/dev/full", [] { WriteTextLines("/dev/full", {"settings"}); });
   RecordFile file;
   file.Open("/dev/full", 18);
   ExpectFileError("/dev/full", [&] { file.Put(1, std::vector<std::uint8_t>(18, 'x')); });
+}
+
+TEST(Files, TextLinesThatCannotBeWrittenLeaveTheOldFileWhole) {
+  TempDirectory directory;
+  WriteTextLines("old.cfg", {"EGA", "SOUND"});
+  const auto before = FileLength("old.cfg");
+  EXPECT_FALSE(FileExists("old.cfg.tmp"));
+  // The scratch copy cannot be created, so the file itself is never touched.
+  std::filesystem::create_directory("old.cfg.tmp");
+  ExpectFileError("old.cfg", [] { WriteTextLines("old.cfg", {"VGA"}); });
+  EXPECT_EQ(FileLength("old.cfg"), before);
+  EXPECT_EQ(ReadTextLines("old.cfg"), (std::vector<std::string>{"EGA", "SOUND"}));
 }
 
 TEST(Files, DeleteAndRename) {

@@ -151,6 +151,29 @@ TEST_P(FileFaultTest, ReportsTheFileAndReasonAndKeepsThePlayerFile) {
   } else {
     EXPECT_EQ(FileBytes("Ballista.Dat"), c.playerFile);
   }
+  // No scratch copy is left behind by a failed write.
+  EXPECT_FALSE(std::filesystem::exists("Ballista.CFG.tmp"));
+  if (!std::filesystem::is_directory("Temp.Dat")) {
+    EXPECT_FALSE(std::filesystem::exists("Temp.Dat"));
+  }
+}
+
+// A settings file that cannot be saved whole keeps the settings it had.
+TEST(SettingsSave, FullDiskKeepsTheOldSettingsFile) {
+  TempDirectory directory;
+  WriteFileBytes("Ballista.Dat", THREE_PLAYERS);
+  WriteFileBytes("Ballista.CFG", DEFAULT_SETTINGS);
+  const ChildOutcome outcome = RunInChild([] {
+    LimitFileSize(20);
+    HeadlessHost host;
+    AcceptSettings(host);
+    return RunHeadlessProgram(host);
+  });
+  ASSERT_TRUE(outcome.exited) << outcome.errorOutput;
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.errorOutput, "Ballista: Ballista.CFG: File too large\n");
+  EXPECT_EQ(FileBytes("Ballista.CFG"), DEFAULT_SETTINGS);
+  EXPECT_FALSE(std::filesystem::exists("Ballista.CFG.tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(FAULT_CASES),

@@ -1,30 +1,17 @@
 #!/usr/bin/env bash
-# Reliability checks for CI:
-#  1. the reliability tests (file faults of the whole program, SIGKILL at random
-#     moments during player file changes, 200 sets in a row) built with
-#     AddressSanitizer, UndefinedBehaviorSanitizer and LeakSanitizer;
-#  2. the real ballista binary (from ./test.sh's build, or BALLISTA_BINARY)
-#     against a settings file it cannot read, when that binary exists;
-#  3. each fuzz target (settings file, player file with the scoresheet) for a
+# Reliability checks that need more than the test suite:
+#  1. the real ballista binary (BALLISTA_BINARY, default build/ballista) against
+#     a settings file it cannot read, when that binary exists;
+#  2. each fuzz target (settings file, player file with the scoresheet) for a
 #     bounded time with libFuzzer (fuzz/run.sh).
-# Usage: scripts/reliability.sh [FUZZ_SECONDS_PER_TARGET (60)] [BUILD_DIR (build-reliability)]
+# The fault, sudden-stop and soak tests are GoogleTest programs under
+# tests/reliability/: ./test.sh runs them, and CI runs them again under the
+# sanitizers.
+# Usage: scripts/reliability.sh [FUZZ_SECONDS_PER_TARGET (60)] [FUZZ_BUILD_DIR (build-fuzz)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 fuzz_seconds="${1:-60}"
-build="${2:-build-reliability}"
-jobs="$(nproc)"
-if ((jobs > 2)); then jobs=2; fi
-
-start=$SECONDS
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALLISTA_SDL=OFF -DBALLISTA_BENCH=OFF \
-  -DBALLISTA_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" -j"$jobs" --target reliability_tests >/dev/null
-echo "reliability: sanitizer build $((SECONDS - start)) s"
-
-start=$SECONDS
-ASAN_OPTIONS=detect_leaks=1:halt_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  "$build/tests/reliability_tests" --gtest_brief=1
-echo "reliability: tests under sanitizers $((SECONDS - start)) s"
+build="${2:-build-fuzz}"
 
 binary="${BALLISTA_BINARY:-build/ballista}"
 if [ -x "$binary" ]; then
@@ -34,5 +21,5 @@ else
 fi
 
 start=$SECONDS
-fuzz/run.sh "$fuzz_seconds" "$build-fuzz"
+fuzz/run.sh "$fuzz_seconds" "$build"
 echo "reliability: fuzzing (build and $fuzz_seconds s per target) $((SECONDS - start)) s"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,44 @@ TEST(SharpScaler, OtherSizesBlendOnlyAtPixelEdges) {
   // A picture smaller than the frame is a plain linear scale.
   EXPECT_EQ(Scaled(scaler, MakeFrame(4, 1, {BLACK, WHITE, WHITE, BLACK}), 2, 1),
             (std::vector<std::uint32_t>{GREY, GREY}));
+}
+
+TEST(SharpScaler, RescalingTheChangedPixelsGivesTheWholeScaling) {
+  // Frame sizes and picture sizes that blend at edges, shrink and repeat whole.
+  struct Case {
+    int frameWidth, frameHeight, width, height;
+  };
+  std::mt19937 random(7);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  for (const Case& c : {Case{64, 35, 150, 97}, Case{64, 48, 128, 96}, Case{40, 25, 33, 20}}) {
+    Frame frame = MakeFrame(c.frameWidth, c.frameHeight,
+                            std::vector<std::uint32_t>(c.frameWidth * c.frameHeight, BLACK));
+    SharpScaler scaler;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(c.width) * c.height);
+    scaler.Scale(frame, c.width, c.height, out.data(), c.width * 4);
+    for (int change = 0; change < 50; ++change) {
+      ScreenRect changed;
+      for (int i = pick(1, 3); i > 0; --i) {
+        const int x = pick(0, c.frameWidth - 1);
+        const int y = pick(0, c.frameHeight - 1);
+        frame.pixels[y * c.frameWidth + x] =
+            0xFF000000u | static_cast<std::uint32_t>(pick(0, 0xFFFFFF));
+        changed.Include(x, y);
+      }
+      const ScreenRect written =
+          scaler.ScaleChanged(frame, changed, c.width, c.height, out.data(), c.width * 4);
+      SharpScaler fresh;
+      ASSERT_EQ(out, Scaled(fresh, frame, c.width, c.height))
+          << c.width << " x " << c.height << ", change " << change;
+      if (changed.Width() * changed.Height() == 1) {
+        // One pixel reaches its own output pixels and a blended edge around them.
+        EXPECT_LE(written.Width(), c.width / c.frameWidth + 3) << "change " << change;
+        EXPECT_LE(written.Height(), c.height / c.frameHeight + 3) << "change " << change;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ struct SdlHost::Impl {
   std::unique_ptr<EventWait> eventWait;
   Pc* pc = nullptr;
 
-  Frame frame;
+  FrameRenderer renderer;
   bool closed = false;
   long inputEvents = 0;  // keys and mouse events handled so far
   double lastPump = -NEVER;
@@ -129,11 +129,12 @@ struct SdlHost::Impl {
     const bool frameChanged = !frameValid || screenVersion != shownScreenVersion ||
                               (blinkingCells && blink != shownBlink) ||
                               (cursorShown && cursor != shownCursor);
+    ScreenRect changed;
     if (frameChanged) {
       if (screenVersion != shownScreenVersion || !frameValid) NoteBlinking();
-      RenderFrame(*pc, blink, cursor, frame);
+      changed = renderer.Update(*pc, blink, cursor);
     }
-    video->Present(frame, frameChanged, Pointer());
+    video->Present(renderer.Current(), changed, windowDirty || !frameValid, Pointer());
     frameValid = true;
     windowDirty = false;
     shownScreenVersion = screenVersion;

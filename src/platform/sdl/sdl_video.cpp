@@ -104,19 +104,25 @@ SdlVideo::SdlVideo() {
                              height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) throw VideoError("cannot open the window");
   SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
+  // The software renderer would draw on the window surface anyway; drawing
+  // there directly lets a present touch only what changed.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (driver != nullptr && std::string(driver) == "software") return;
   renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (renderer_ == nullptr) throw VideoError("cannot draw in the window");
   SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-    targetsSupported_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
-    scaleOnCpu_ = std::string(info.name) == "software";
+  if (SDL_GetRendererInfo(renderer_, &info) == 0 && std::string(info.name) == "software") {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    return;
   }
+  targetsSupported_ = (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
   arrow_ = MakeArrow(renderer_);
 }
 
 SdlVideo::~SdlVideo() {
+  if (picture_ != nullptr) SDL_FreeSurface(picture_);
   if (arrow_ != nullptr) SDL_DestroyTexture(arrow_);
-  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
   if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
   if (source_ != nullptr) SDL_DestroyTexture(source_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
@@ -131,30 +137,35 @@ void SdlVideo::ToggleFullscreen() {
 void SdlVideo::InvalidateTextures() {
   sourceValid_ = false;
   scaledValid_ = false;
-  pictureValid_ = false;
+  surfaceValid_ = false;
 }
 
-void SdlVideo::Present(const Frame& frame, bool frameChanged, const PointerView& pointer) {
-  const PictureLayout layout = CurrentLayout();
-  if (scaleOnCpu_) {
-    ScaleOnCpu(frame, frameChanged, layout);
-  } else {
-    if (frameChanged || !sourceValid_) UploadFrame(frame);
-    ScaleUp(frame, layout);
+void SdlVideo::Present(const Frame& frame, const ScreenRect& changed, bool whole,
+                       const PointerView& pointer) {
+  if (renderer_ == nullptr) {
+    PresentOnSurface(frame, changed, whole, pointer);
+    return;
   }
+  if (whole) sourceValid_ = false;
+  PresentWithRenderer(frame, changed, pointer);
+}
 
+void SdlVideo::PresentWithRenderer(const Frame& frame, const ScreenRect& changed,
+                                   const PointerView& pointer) {
+  const PictureLayout layout = CurrentLayout();
+  if (!changed.Empty() || !sourceValid_) UploadFrame(frame, changed);
+  ScaleUp(frame, layout);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_SetRenderDrawColor(renderer_, (frame.border >> 16) & 0xFF, (frame.border >> 8) & 0xFF,
                          frame.border & 0xFF, 255);
   SDL_RenderFillRect(renderer_, &layout.overscan);
-  SDL_Texture* shown = scaleOnCpu_ ? picture_ : targetsSupported_ ? scaled_ : source_;
-  SDL_RenderCopy(renderer_, shown, nullptr, &layout.picture);
+  SDL_RenderCopy(renderer_, targetsSupported_ ? scaled_ : source_, nullptr, &layout.picture);
   DrawPointer(layout, pointer);
   SDL_RenderPresent(renderer_);
 }
 
-void SdlVideo::UploadFrame(const Frame& frame) {
+void SdlVideo::UploadFrame(const Frame& frame, const ScreenRect& changed) {
   if (source_ == nullptr || sourceWidth_ != frame.width || sourceHeight_ != frame.height) {
     if (source_ != nullptr) SDL_DestroyTexture(source_);
     source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -163,8 +174,14 @@ void SdlVideo::UploadFrame(const Frame& frame) {
     SDL_SetTextureScaleMode(source_, SDL_ScaleModeNearest);
     sourceWidth_ = frame.width;
     sourceHeight_ = frame.height;
+    sourceValid_ = false;
   }
-  SDL_UpdateTexture(source_, nullptr, frame.pixels.data(), frame.width * 4);
+  const ScreenRect area = sourceValid_ ? changed.Clipped({0, 0, frame.width, frame.height})
+                                       : ScreenRect{0, 0, frame.width, frame.height};
+  const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
+  SDL_UpdateTexture(source_, &rect,
+                    &frame.pixels[static_cast<std::size_t>(area.top) * frame.width + area.left],
+                    frame.width * 4);
   sourceValid_ = true;
   scaledValid_ = false;
 }
@@ -199,25 +216,94 @@ void SdlVideo::ScaleUp(const Frame& frame, const PictureLayout& layout) {
   scaledValid_ = true;
 }
 
-void SdlVideo::ScaleOnCpu(const Frame& frame, bool frameChanged, const PictureLayout& layout) {
-  const int width = layout.picture.w;
-  const int height = layout.picture.h;
-  if (picture_ == nullptr || width != pictureWidth_ || height != pictureHeight_) {
-    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-    picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 width, height);
-    if (picture_ == nullptr) throw VideoError("cannot create the screen texture");
-    pictureWidth_ = width;
-    pictureHeight_ = height;
-    pictureValid_ = false;
+void SdlVideo::PresentOnSurface(const Frame& frame, const ScreenRect& changed, bool whole,
+                                const PointerView& pointer) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const PictureLayout layout = LayOutPicture(surface->w, surface->h);
+  const SDL_Rect& picture = layout.picture;
+  if (picture_ == nullptr || picture_->w != picture.w || picture_->h != picture.h) {
+    if (picture_ != nullptr) SDL_FreeSurface(picture_);
+    picture_ =
+        SDL_CreateRGBSurfaceWithFormat(0, picture.w, picture.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (picture_ == nullptr) throw VideoError("cannot create the screen picture");
+    SDL_SetSurfaceBlendMode(picture_, SDL_BLENDMODE_NONE);
+    surfaceValid_ = false;
   }
-  if (pictureValid_ && !frameChanged) return;
-  void* pixels = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
-  scaler_.Scale(frame, width, height, static_cast<std::uint32_t*>(pixels), pitch);
-  SDL_UnlockTexture(picture_);
-  pictureValid_ = true;
+  // A new or resized surface, or a new border, means drawing everything.
+  whole = whole || !surfaceValid_ || surface != shownSurface_ ||
+          !SDL_RectEquals(&picture, &shownPicture_) || frame.border != shownBorder_;
+  auto* pixels = static_cast<std::uint32_t*>(picture_->pixels);
+  std::vector<SDL_Rect> updates;
+  if (whole) {
+    scaler_.Scale(frame, picture.w, picture.h, pixels, picture_->pitch);
+    Repaint(surface, layout, frame.border, {0, 0, surface->w, surface->h});
+    updates.push_back({0, 0, surface->w, surface->h});
+  } else if (!changed.Empty()) {
+    const ScreenRect area =
+        scaler_.ScaleChanged(frame, changed, picture.w, picture.h, pixels, picture_->pitch);
+    if (!area.Empty()) {
+      updates.push_back({picture.x + area.left, picture.y + area.top, area.Width(), area.Height()});
+      Repaint(surface, layout, frame.border, updates.back());
+    }
+  }
+  if (!updates.empty() || pointer != shownPointer_) {
+    if (!whole && !SDL_RectEmpty(&pointerDrawn_)) {
+      Repaint(surface, layout, frame.border, pointerDrawn_);
+      updates.push_back(pointerDrawn_);
+    }
+    pointerDrawn_ = DrawPointerOnSurface(surface, layout, pointer);
+    if (!whole && !SDL_RectEmpty(&pointerDrawn_)) updates.push_back(pointerDrawn_);
+  }
+  if (!updates.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, updates.data(), static_cast<int>(updates.size()));
+  }
+  surfaceValid_ = true;
+  shownSurface_ = surface;
+  shownPicture_ = picture;
+  shownBorder_ = frame.border;
+  shownPointer_ = pointer;
+}
+
+// The letterbox, the overscan frame and the picture within `area` of the window.
+void SdlVideo::Repaint(SDL_Surface* surface, const PictureLayout& layout, std::uint32_t border,
+                       const SDL_Rect& area) const {
+  SDL_FillRect(surface, &area, SDL_MapRGB(surface->format, 0, 0, 0));
+  SDL_Rect part;
+  if (SDL_IntersectRect(&area, &layout.overscan, &part)) {
+    SDL_FillRect(
+        surface, &part,
+        SDL_MapRGB(surface->format, (border >> 16) & 0xFF, (border >> 8) & 0xFF, border & 0xFF));
+  }
+  if (SDL_IntersectRect(&area, &layout.picture, &part)) {
+    SDL_Rect from{part.x - layout.picture.x, part.y - layout.picture.y, part.w, part.h};
+    SDL_BlitSurface(picture_, &from, surface, &part);
+  }
+}
+
+// Draws the arrow, pixel block by pixel block; returns the window surface
+// pixels it covers (empty when the pointer is hidden).
+SDL_Rect SdlVideo::DrawPointerOnSurface(SDL_Surface* surface, const PictureLayout& layout,
+                                        const PointerView& pointer) const {
+  if (!pointer.visible) return {};
+  const int scale = std::max(1, layout.picture.h / POINTER_REFERENCE_HEIGHT);
+  const int left = layout.picture.x + static_cast<int>(pointer.x * layout.picture.w);
+  const int top = layout.picture.y + static_cast<int>(pointer.y * layout.picture.h);
+  const std::uint32_t outline = SDL_MapRGB(surface->format, 0, 0, 0);
+  const std::uint32_t fill = SDL_MapRGB(surface->format, 255, 255, 255);
+  for (int row = 0; row < static_cast<int>(ARROW.size()); ++row) {
+    for (int column = 0; column < ARROW_WIDTH; ++column) {
+      const char c = ARROW[row][column];
+      if (c != 'X' && c != '.') continue;
+      const SDL_Rect block{left + column * scale, top + row * scale, scale, scale};
+      SDL_FillRect(surface, &block, c == 'X' ? outline : fill);
+    }
+  }
+  const SDL_Rect arrow{left, top, ARROW_WIDTH * scale, static_cast<int>(ARROW.size()) * scale};
+  const SDL_Rect window{0, 0, surface->w, surface->h};
+  SDL_Rect shown{};
+  SDL_IntersectRect(&arrow, &window, &shown);
+  return shown;
 }
 
 void SdlVideo::DrawPointer(const PictureLayout& layout, const PointerView& pointer) {
@@ -232,10 +318,18 @@ void SdlVideo::DrawPointer(const PictureLayout& layout, const PointerView& point
   SDL_RenderCopy(renderer_, arrow_, nullptr, &where);
 }
 
+void SdlVideo::OutputSize(int& width, int& height) const {
+  if (renderer_ != nullptr) {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+  } else {
+    SDL_GetWindowSizeInPixels(window_, &width, &height);
+  }
+}
+
 PictureLayout SdlVideo::CurrentLayout() const {
   int width = 0;
   int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  OutputSize(width, height);
   return LayOutPicture(width, height);
 }
 
@@ -245,7 +339,7 @@ void SdlVideo::OutputScale(double& sx, double& sy) const {
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetWindowSize(window_, &windowWidth, &windowHeight);
-  SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+  OutputSize(outputWidth, outputHeight);
   sx = windowWidth > 0 ? static_cast<double>(outputWidth) / windowWidth : 1.0;
   sy = windowHeight > 0 ? static_cast<double>(outputHeight) / windowHeight : 1.0;
 }

@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 #include "platform/renderer.h"
+#include "platform/screen_rect.h"
 #include "platform/sdl/sharp_scale.h"
 
 // Where the emulated screen appears in the window, in output pixels.
@@ -20,13 +23,22 @@ struct PointerView {
   bool visible = false;
   double x = 0;
   double y = 0;
+  bool operator==(const PointerView&) const = default;
 };
 
-// The window and its renderer. The frame is scaled with nearest neighbour to
-// an integer multiple of its size, then smoothly to the picture's size, so
-// that pixels stay crisp at any window size and the pixel aspect is right:
-// by the GPU through a target texture, or, with the software renderer, in
-// one pass on the CPU.
+// The window and how the frame gets into it. The frame is scaled with
+// nearest neighbour to an integer multiple of its size, then smoothly to the
+// picture's size, so that pixels stay crisp at any window size and the pixel
+// aspect is right.
+//
+// With a GPU, the renderer does it through a target texture; the whole
+// window is drawn each time, which costs the GPU next to nothing. Without one
+// (SDL's software renderer), the CPU scales only the output pixels that read
+// from changed frame pixels into a picture kept between presents, and only
+// the window pixels that changed are copied to the window surface and pushed
+// to the display: a twinkling star costs a few dozen pixels instead of the
+// whole window. The pointer is drawn on the window surface, never into the
+// picture, so that what was under it can be put back.
 class SdlVideo {
  public:
   // Opens the window; throws std::runtime_error when it cannot.
@@ -37,8 +49,10 @@ class SdlVideo {
 
   SDL_Window* Window() const { return window_; }
   void ToggleFullscreen();
-  // Shows `frame` (uploaded again only when `frameChanged`) and the pointer.
-  void Present(const Frame& frame, bool frameChanged, const PointerView& pointer);
+  // Shows `frame` and the pointer. Only the frame pixels in `changed` differ
+  // from the last present, unless `whole` (the window needs drawing anew).
+  void Present(const Frame& frame, const ScreenRect& changed, bool whole,
+               const PointerView& pointer);
   // The textures' contents were lost: everything is drawn anew at the next present.
   void InvalidateTextures();
 
@@ -49,29 +63,42 @@ class SdlVideo {
   bool InPicture(int windowX, int windowY) const;
 
  private:
+  void OutputSize(int& width, int& height) const;
   PictureLayout CurrentLayout() const;
   void OutputScale(double& sx, double& sy) const;
-  void UploadFrame(const Frame& frame);
+  // The GPU path.
+  void PresentWithRenderer(const Frame& frame, const ScreenRect& changed,
+                           const PointerView& pointer);
+  void UploadFrame(const Frame& frame, const ScreenRect& changed);
   void ScaleUp(const Frame& frame, const PictureLayout& layout);
-  void ScaleOnCpu(const Frame& frame, bool frameChanged, const PictureLayout& layout);
   void DrawPointer(const PictureLayout& layout, const PointerView& pointer);
+  // The window surface path.
+  void PresentOnSurface(const Frame& frame, const ScreenRect& changed, bool whole,
+                        const PointerView& pointer);
+  void Repaint(SDL_Surface* surface, const PictureLayout& layout, std::uint32_t border,
+               const SDL_Rect& area) const;
+  SDL_Rect DrawPointerOnSurface(SDL_Surface* surface, const PictureLayout& layout,
+                                const PointerView& pointer) const;
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* source_ = nullptr;   // the frame at native size
-  SDL_Texture* scaled_ = nullptr;   // the frame at an integer multiple
-  SDL_Texture* picture_ = nullptr;  // the frame scaled on the CPU
+  SDL_Renderer* renderer_ = nullptr;  // none when drawing on the window surface
+  SDL_Texture* source_ = nullptr;     // the frame at native size
+  SDL_Texture* scaled_ = nullptr;     // the frame at an integer multiple
   SDL_Texture* arrow_ = nullptr;
   bool targetsSupported_ = false;
-  bool scaleOnCpu_ = false;
-  SharpScaler scaler_;
-  bool pictureValid_ = false;
-  int pictureWidth_ = 0;
-  int pictureHeight_ = 0;
   bool sourceValid_ = false;
   bool scaledValid_ = false;
   int sourceWidth_ = 0;
   int sourceHeight_ = 0;
   int scaledWidth_ = 0;
   int scaledHeight_ = 0;
+
+  SharpScaler scaler_;
+  SDL_Surface* picture_ = nullptr;  // the scaled frame, without the pointer
+  bool surfaceValid_ = false;
+  SDL_Surface* shownSurface_ = nullptr;
+  SDL_Rect shownPicture_{};
+  std::uint32_t shownBorder_ = 0;
+  PointerView shownPointer_;
+  SDL_Rect pointerDrawn_{};  // window surface pixels under the pointer, or empty
 };

@@ -33,49 +33,82 @@ std::vector<SharpScaler::Tap> SharpScaler::Taps(int source, int target) {
   return taps;
 }
 
-void SharpScaler::ScaleRow(const std::uint32_t* source, std::uint32_t* out) const {
-  for (int x = 0; x < width_; ++x) {
+void SharpScaler::Span(const std::vector<Tap>& taps, int first, int end, int& from, int& to) {
+  // Both taps only grow along the output, so the span is contiguous.
+  from = static_cast<int>(std::partition_point(taps.begin(), taps.end(),
+                                               [&](const Tap& t) { return t.second < first; }) -
+                          taps.begin());
+  to = static_cast<int>(
+      std::partition_point(taps.begin(), taps.end(), [&](const Tap& t) { return t.first < end; }) -
+      taps.begin());
+}
+
+void SharpScaler::ScaleRow(const std::uint32_t* source, int from, int to,
+                           std::uint32_t* out) const {
+  for (int x = from; x < to; ++x) {
     const Tap& tap = columns_[x];
     out[x] = Blend(source[tap.first], source[tap.second], tap.weight);
   }
 }
 
-void SharpScaler::Scale(const Frame& frame, int width, int height, std::uint32_t* out, int pitch) {
-  if (frame.width != sourceWidth_ || frame.height != sourceHeight_ || width != width_ ||
-      height != height_) {
-    sourceWidth_ = frame.width;
-    sourceHeight_ = frame.height;
-    width_ = width;
-    height_ = height;
-    columns_ = Taps(frame.width, width);
-    rows_ = Taps(frame.height, height);
-    upper_.assign(width, 0);
-    lower_.assign(width, 0);
+void SharpScaler::Prepare(const Frame& frame, int width, int height) {
+  if (frame.width == sourceWidth_ && frame.height == sourceHeight_ && width == width_ &&
+      height == height_) {
+    return;
   }
+  sourceWidth_ = frame.width;
+  sourceHeight_ = frame.height;
+  width_ = width;
+  height_ = height;
+  columns_ = Taps(frame.width, width);
+  rows_ = Taps(frame.height, height);
+  upper_.assign(width, 0);
+  lower_.assign(width, 0);
+}
+
+void SharpScaler::Scale(const Frame& frame, int width, int height, std::uint32_t* out, int pitch) {
+  ScaleChanged(frame, {0, 0, frame.width, frame.height}, width, height, out, pitch);
+}
+
+ScreenRect SharpScaler::ScaleChanged(const Frame& frame, const ScreenRect& changed, int width,
+                                     int height, std::uint32_t* out, int pitch) {
+  Prepare(frame, width, height);
+  const ScreenRect source = changed.Clipped({0, 0, frame.width, frame.height});
+  if (source.Empty()) return {};
+  ScreenRect area;
+  Span(columns_, source.left, source.right, area.left, area.right);
+  Span(rows_, source.top, source.bottom, area.top, area.bottom);
+  if (area.Empty()) return {};
   // Each source row is scaled across once; rows on a pixel edge blend two.
   int upperRow = -1;
   int lowerRow = -1;
-  for (int y = 0; y < height; ++y) {
+  const auto scaleRow = [&](int row, std::vector<std::uint32_t>& into) {
+    ScaleRow(&frame.pixels[static_cast<std::size_t>(row) * frame.width], area.left, area.right,
+             into.data());
+  };
+  const std::size_t bytes = static_cast<std::size_t>(area.Width()) * 4;
+  for (int y = area.top; y < area.bottom; ++y) {
     const Tap& tap = rows_[y];
     if (upperRow != tap.first) {
       if (lowerRow == tap.first) {
         std::swap(upper_, lower_);
         std::swap(upperRow, lowerRow);
       } else {
-        ScaleRow(&frame.pixels[static_cast<std::size_t>(tap.first) * frame.width], upper_.data());
+        scaleRow(tap.first, upper_);
         upperRow = tap.first;
       }
     }
     auto* line = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(out) +
                                                   static_cast<std::size_t>(y) * pitch);
     if (tap.second == tap.first || tap.weight == 0) {
-      std::memcpy(line, upper_.data(), static_cast<std::size_t>(width) * 4);
+      std::memcpy(line + area.left, upper_.data() + area.left, bytes);
       continue;
     }
     if (lowerRow != tap.second) {
-      ScaleRow(&frame.pixels[static_cast<std::size_t>(tap.second) * frame.width], lower_.data());
+      scaleRow(tap.second, lower_);
       lowerRow = tap.second;
     }
-    for (int x = 0; x < width; ++x) line[x] = Blend(upper_[x], lower_[x], tap.weight);
+    for (int x = area.left; x < area.right; ++x) line[x] = Blend(upper_[x], lower_[x], tap.weight);
   }
+  return area;
 }

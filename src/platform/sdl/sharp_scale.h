@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/renderer.h"
+#include "platform/screen_rect.h"
 
 // Scales a frame to any size the way the window's renderer does with a GPU:
 // nearest neighbour up to the smallest integer multiple at least as large,
@@ -13,6 +14,11 @@ class SharpScaler {
  public:
   // Scales `frame` to `width` x `height` into `out`, rows `pitch` bytes apart.
   void Scale(const Frame& frame, int width, int height, std::uint32_t* out, int pitch);
+  // Scales again only the output pixels that read from the frame pixels in
+  // `changed`; `out` holds the earlier scaling of the same size. Returns the
+  // output pixels written.
+  ScreenRect ScaleChanged(const Frame& frame, const ScreenRect& changed, int width, int height,
+                          std::uint32_t* out, int pitch);
 
  private:
   // For each output column (or row): the two source pixels and the weight of
@@ -23,7 +29,10 @@ class SharpScaler {
     int weight;
   };
   static std::vector<Tap> Taps(int source, int target);
-  void ScaleRow(const std::uint32_t* source, std::uint32_t* out) const;
+  // The output span whose taps read from source pixels [first, end).
+  static void Span(const std::vector<Tap>& taps, int first, int end, int& from, int& to);
+  void Prepare(const Frame& frame, int width, int height);
+  void ScaleRow(const std::uint32_t* source, int from, int to, std::uint32_t* out) const;
 
   int sourceWidth_ = 0;
   int sourceHeight_ = 0;

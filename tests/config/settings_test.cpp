@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "platform/files.h"
@@ -23,6 +24,11 @@ struct LoadCase {
   int videoMode, soundOn, windFactor, gameSpeed, flightPath, opponent;
   bool fileRemains;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const LoadCase& c, std::ostream* out) {
+  *out << c.title;
+}
 
 class LoadSettingsTest : public testing::TestWithParam<LoadCase> {};
 
@@ -116,6 +122,10 @@ struct SpeedCase {
   const char* text;
   int gameSpeed;
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+  *out << '"' << c.line << '"';
+}
 
 class SpeedLineTest : public testing::TestWithParam<SpeedCase> {};
 

@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -194,14 +195,17 @@ TEST(SuddenStop, PlayerFileIsAlwaysACompleteOldOrNewFile) {
 
   std::mt19937 random(7);
   // A little past the reference run's length, so that the last operations are
-  // reached too although a child may run slower.
-  std::uniform_int_distribution<long> delay(0, static_cast<long>(referenceSeconds * 1.3e9));
+  // reached too although a child may run slower; a child that finishes before
+  // its kill narrows the range to its own length, since children may as well
+  // run faster than the reference.
+  long longestDelay = static_cast<long>(referenceSeconds * 1.3e9);
   int kills = 0;
   std::set<std::string> seen;
   for (int stop = 0; stop < STOPS; ++stop) {
     TempDirectory directory;
     WriteFileBytes("Ballista.Dat", InitialPlayerFile());
-    const long nanoseconds = delay(random);
+    const long nanoseconds = std::uniform_int_distribution<long>(0, longestDelay)(random);
+    const auto began = std::chrono::steady_clock::now();
     const ChildOutcome outcome = RunInChild([nanoseconds] {
       Table table;
       PlayerChanges changes(table.game);
@@ -214,6 +218,8 @@ TEST(SuddenStop, PlayerFileIsAlwaysACompleteOldOrNewFile) {
     if (outcome.exited) {
       ASSERT_EQ(outcome.status, 0) << outcome.errorOutput;
       EXPECT_EQ(file, last);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+      longestDelay = std::min(longestDelay, static_cast<long>(took.count() * 1.1e9));
       continue;
     }
     ASSERT_EQ(outcome.status, SIGKILL) << outcome.errorOutput;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,6 +42,16 @@ struct ModeCase {
   const char* videoText;
   int mousePresent;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const ModeCase& c, std::ostream* out) {
+  *out << c.videoText << (c.mousePresent ? " with mouse" : " without mouse");
+}
+
+std::string ModeName(const testing::TestParamInfo<ModeCase>& info) {
+  return std::string(info.param.videoText) +
+         (info.param.mousePresent ? "WithMouse" : "WithoutMouse");
+}
 
 class BattlefieldPanel : public testing::TestWithParam<ModeCase> {};
 
@@ -106,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(ModesWithAndWithoutMouse, BattlefieldPanel,
                          testing::Values(ModeCase{VIDEO_EGA, "EGA", 0},
                                          ModeCase{VIDEO_EGA, "EGA", TRUE_FLAG},
                                          ModeCase{VIDEO_VGA, "VGA", 0},
-                                         ModeCase{VIDEO_VGA, "VGA", TRUE_FLAG}));
+                                         ModeCase{VIDEO_VGA, "VGA", TRUE_FLAG}),
+                         ModeName);
 
 TEST(BattlefieldScreen, AgainstTheComputerRowSixOffersTheSkillKey) {
   TestGame t;

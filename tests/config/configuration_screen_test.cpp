@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,6 +115,11 @@ struct ChangeCase {
   int GameState::*value;
   int decoded;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const ChangeCase& c, std::ostream* out) {
+  *out << c.title;
+}
 
 class ChangeOptionTest : public ConfigTest, public testing::WithParamInterface<ChangeCase> {};
 
@@ -287,6 +294,13 @@ struct SkillCase {
   int skillValue;
 };
 
+void PrintTo(const SkillCase& c, std::ostream* out) {
+  const std::map<int, const char*> names = {
+      {UP, "Up"}, {DOWN, "Down"}, {LEFT, "Left"}, {RIGHT, "Right"}, {F1, "F1"}};
+  if (c.keys.empty()) *out << "no keys";
+  for (std::size_t i = 0; i < c.keys.size(); ++i) *out << (i > 0 ? " " : "") << names.at(c.keys[i]);
+}
+
 class SkillPromptTest : public ConfigTest, public testing::WithParamInterface<SkillCase> {};
 
 TEST_P(SkillPromptTest, EnterTakesTheHighlightedLevel) {
@@ -319,6 +333,20 @@ struct HelpKeyCase {
   int key;
   bool extended;
 };
+
+void PrintTo(const HelpKeyCase& c, std::ostream* out) {
+  if (c.extended) {
+    *out << (c.key == DOWN ? "Down" : "scan code " + std::to_string(c.key));
+  } else if (c.key == 13) {
+    *out << "Enter";
+  } else if (c.key == 27) {
+    *out << "Esc";
+  } else if (c.key == ';') {
+    *out << "semicolon";
+  } else {
+    *out << "character " << c.key;
+  }
+}
 
 class HelpKeyTest : public ConfigTest, public testing::WithParamInterface<HelpKeyCase> {};
 

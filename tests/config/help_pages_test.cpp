@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/menu_test_game.h"
@@ -15,6 +16,11 @@ struct PageCase {
   DrawPage draw;
   std::vector<int> dividers;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const PageCase& c, std::ostream* out) {
+  *out << c.title;
+}
 
 class HelpPageTest : public testing::TestWithParam<PageCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "input/mouse_services.h"
@@ -15,6 +16,18 @@ struct FoldCase {
   int code;     // typed character or scan code
   int keyCode;  // expected
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const FoldCase& c, std::ostream* out) {
+  const bool letter = (c.code >= 'A' && c.code <= 'Z') || (c.code >= 'a' && c.code <= 'z');
+  if (c.extended) {
+    *out << "scan code " << c.code;
+  } else if (letter) {
+    *out << "character '" << static_cast<char>(c.code) << "'";
+  } else {
+    *out << "character " << c.code;
+  }
+}
 
 class KeyFoldingTest : public testing::TestWithParam<FoldCase> {};
 
@@ -87,6 +100,16 @@ struct ClickCase {
   int buttons;
   long pauseTicks;
 };
+
+void PrintTo(const ClickCase& c, std::ostream* out) {
+  const char* names[] = {"left", "right", "middle"};
+  const char* separator = "";
+  for (int bit = 0; bit < 3; ++bit) {
+    if ((c.buttons & (1 << bit)) == 0) continue;
+    *out << separator << names[bit];
+    separator = " and ";
+  }
+}
 
 class ClickTest : public testing::TestWithParam<ClickCase> {};
 

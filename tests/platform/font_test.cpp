@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ struct Face {
   const std::uint8_t* (*glyph)(std::uint8_t);
   int height;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const Face& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class FontFace : public ::testing::TestWithParam<Face> {};
 

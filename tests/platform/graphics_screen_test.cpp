@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -147,6 +148,11 @@ struct MappingCase {
   int pixelX;
   int pixelY;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const MappingCase& c, std::ostream* out) {
+  *out << (c.mode == Mode::EGA ? "EGA" : "VGA") << " (" << c.x << ", " << c.y << ")";
+}
 
 class WorldMapping : public ::testing::TestWithParam<MappingCase> {};
 
@@ -327,6 +333,10 @@ struct GunCase {
   const char* shape;
   int colour;
 };
+
+void PrintTo(const GunCase& c, std::ostream* out) {
+  *out << "side " << c.side;
+}
 
 class GunOutline : public ::testing::TestWithParam<GunCase> {};
 

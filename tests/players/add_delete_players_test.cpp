@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,25 @@ struct AddCase {
   const char* typed;
   const char* stored;
 };
+
+// Test names show the case, not the bytes of the struct: each line typed in
+// quotes, followed by Enter.
+void PrintTo(const AddCase& c, std::ostream* out) {
+  const char* separator = "";
+  std::string line;
+  for (const char* p = c.typed; *p != '\0'; ++p) {
+    if (*p != '\r') {
+      line += *p;
+      continue;
+    }
+    *out << separator;
+    if (!line.empty()) *out << '"' << line << "\" ";
+    *out << "Enter";
+    separator = " ";
+    line.clear();
+  }
+  if (!line.empty()) *out << separator << '"' << line << '"';
+}
 
 class AddPlayerTest : public PlayersTest, public testing::WithParamInterface<AddCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,11 @@ struct EditCase {
   int p;  // cursor place after the last key
   int bumps;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const EditCase& c, std::ostream* out) {
+  *out << c.title;
+}
 
 class EditLineTest : public testing::TestWithParam<EditCase> {};
 

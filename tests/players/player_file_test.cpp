@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,11 @@ struct CountCase {
   std::int64_t bytes;
   long playerCount;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const CountCase& c, std::ostream* out) {
+  *out << c.bytes << " bytes";
+}
 
 class OpenPlayerFileTest : public testing::TestWithParam<CountCase> {};
 
@@ -145,6 +151,10 @@ struct RewriteCase {
   std::vector<long> order;
   std::string expected;
 };
+
+void PrintTo(const RewriteCase& c, std::ostream* out) {
+  *out << c.title;
+}
 
 class RewritePlayerFileTest : public testing::TestWithParam<RewriteCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,11 @@ struct BrowseCase {
   int barRow;
   int bumps;
 };
+
+// Test names show the case, not the bytes of the struct.
+void PrintTo(const BrowseCase& c, std::ostream* out) {
+  *out << c.title;
+}
 
 class BrowseTest : public ScoresheetTest, public testing::WithParamInterface<BrowseCase> {};
 
@@ -283,6 +289,10 @@ struct DeleteCase {
   int firstRank;
   int barRow;
 };
+
+void PrintTo(const DeleteCase& c, std::ostream* out) {
+  *out << c.title;
+}
 
 class DeleteTest : public ScoresheetTest, public testing::WithParamInterface<DeleteCase> {};
 

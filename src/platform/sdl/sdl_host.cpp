@@ -28,6 +28,11 @@ namespace {
 constexpr double PUMP_INTERVAL = 0.0015;
 // At most one present per display refresh.
 constexpr double PRESENT_INTERVAL = 1.0 / 60.0;
+// Just after a key or a click the answer is shown at once, whatever else (the
+// night sky) presented a moment before; the window is short, so the pace of
+// presents stays bounded.
+constexpr double ANSWER_WINDOW = 0.1;
+constexpr double ANSWER_INTERVAL = 0.004;
 // Below this, a wait finishes with a plain sleep instead of the event queue.
 constexpr double FINE_SLEEP = 0.002;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
@@ -57,6 +62,7 @@ struct SdlHost::Impl {
   long inputEvents = 0;  // keys and mouse events handled so far
   double lastPump = -NEVER;
   double lastPresent = -NEVER;
+  double lastInput = -NEVER;  // when a key or a button last reached the game
   bool presentedOnce = false;
   bool windowDirty = true;
   bool frameValid = false;
@@ -94,15 +100,19 @@ struct SdlHost::Impl {
   // When the screen must next be presented, if nothing else happens.
   double NextPresent(double now) const {
     if (pc == nullptr) return NEVER;
-    if (Dirty(now)) return std::max(now, lastPresent + PRESENT_INTERVAL);
+    if (Dirty(now)) return std::max(now, lastPresent + PresentInterval(now));
     double next = NEVER;
     if (blinkingCells) next = std::min(next, NextToggle(now, BLINK_HALF_PERIOD_SECONDS));
     if (cursorShown) next = std::min(next, NextToggle(now, CURSOR_HALF_PERIOD_SECONDS));
     return next;
   }
 
+  double PresentInterval(double now) const {
+    return now - lastInput < ANSWER_WINDOW ? ANSWER_INTERVAL : PRESENT_INTERVAL;
+  }
+
   void PresentIfDue(double now) {
-    if (video && Dirty(now) && now >= lastPresent + PRESENT_INTERVAL) Present(now);
+    if (video && Dirty(now) && now >= lastPresent + PresentInterval(now)) Present(now);
   }
 
   // Blinking needs redraws only while something on the text screen blinks.
@@ -260,6 +270,7 @@ struct SdlHost::Impl {
         for (const std::uint8_t code : TextToCp437(event.text.text))
           pc->keyboard.PushCharacter(code);
         ++inputEvents;
+        lastInput = Now();
         break;
       case SDL_MOUSEMOTION:
         if (pc == nullptr || event.motion.windowID != SDL_GetWindowID(video->Window())) break;
@@ -297,6 +308,7 @@ struct SdlHost::Impl {
       pc->keyboard.PushCharacter(pcKey->code);
     }
     ++inputEvents;
+    lastInput = Now();
   }
 
   void HandleButton(const SDL_MouseButtonEvent& button) {
@@ -309,6 +321,7 @@ struct SdlHost::Impl {
       pc->mouse.HostButtonUp(bit);
     }
     ++inputEvents;
+    lastInput = Now();
   }
 
   // A button released while another window has the focus is never reported.

@@ -2,5 +2,6 @@
 # Installs what is missing, builds Ballista and starts it in the current directory.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=Release
+# The same build as ./test.sh, so that switching between the two rebuilds nothing.
+BUILD_TARGET=ballista "$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 exec "$here/build/ballista" "$@"

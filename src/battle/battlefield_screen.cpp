@@ -113,8 +113,5 @@ int SpeedMarkerColumn(int speed) {
 }
 
 void WriteAt(Game& game, int row, int column, int colour, std::string_view text) {
-  GraphicsScreen& graphics = game.pc.graphics;
-  graphics.Locate(row, column);
-  graphics.SetColour(colour, 0);
-  graphics.Print(text);
+  game.pc.graphics.PrintAt(row, column, colour, 0, text);
 }

@@ -25,13 +25,6 @@ constexpr std::string_view CREDIT_LINES[2] = {
 };
 static_assert(CREDIT_LINES[0].size() == 60 && CREDIT_LINES[1].size() == 60);
 
-void PrintAt(TextScreen& text, int row, int column, int foreground, int background,
-             std::string_view words) {
-  text.SetColour(foreground, background);
-  text.Locate(row, column);
-  text.Print(words);
-}
-
 void DrawOptionsWindow(Game& game) {
   TextScreen& text = game.pc.text;
   DrawShadowedWindow(game, 7, 20, 14, 61, 4, 3);
@@ -46,13 +39,13 @@ void DrawOptionsWindow(Game& game) {
   text.Print("\xCF");
   static constexpr std::string_view LABELS[OPTION_COUNT] = {
       " Video Mode", " Audio Mode", "Wind Factor", " Game Speed", "Flight Path", "   Opponent"};
-  for (int i = 0; i < OPTION_COUNT; ++i) PrintAt(text, 8 + i, 22, 6, 3, LABELS[i]);
+  for (int i = 0; i < OPTION_COUNT; ++i) text.PrintAt(8 + i, 22, 6, 3, LABELS[i]);
 }
 
 void DrawTitle(Game& game) {
   TextScreen& text = game.pc.text;
   DrawShadowedWindow(game, 2, 20, 4, 61, 0, 1);
-  PrintAt(text, 3, 24, 14, 1, game.state.titleText + " ");
+  text.PrintAt(3, 24, 14, 1, game.state.titleText + " ");
   text.SetForeground(0);
   text.Print("(tm)   ");
   text.SetForeground(11);
@@ -71,8 +64,8 @@ void DrawLegend(Game& game) {
 
 void DrawCredits(Game& game) {
   DrawWindow(game, 22, 9, 25, 72, 2, 0);
-  PrintAt(game.pc.text, 23, 11, 0, 6, CREDIT_LINES[0]);
-  PrintAt(game.pc.text, 24, 11, 0, 6, CREDIT_LINES[1]);
+  game.pc.text.PrintAt(23, 11, 0, 6, CREDIT_LINES[0]);
+  game.pc.text.PrintAt(24, 11, 0, 6, CREDIT_LINES[1]);
 }
 
 void DrawScreen(Game& game) {
@@ -83,7 +76,7 @@ void DrawScreen(Game& game) {
   DrawHelpHint(game);
   DrawLegend(game);
   DrawCredits(game);
-  PrintAt(game.pc.text, 11, 39, 0, 3, "(1 = Slow, 99 = Fast)");
+  game.pc.text.PrintAt(11, 39, 0, 3, "(1 = Slow, 99 = Fast)");
 }
 
 void DrawValues(Game& game, int selectedOption) {
@@ -92,7 +85,7 @@ void DrawValues(Game& game, int selectedOption) {
     const bool selected = i == selectedOption;
     const std::string value =
         i == SPEED_OPTION ? FormatNumber("##", state.gameSpeed) : UpperCase(state.settingTexts[i]);
-    PrintAt(game.pc.text, 7 + i, 36, selected ? 14 : 1, selected ? 1 : 3, value);
+    game.pc.text.PrintAt(7 + i, 36, selected ? 14 : 1, selected ? 1 : 3, value);
   }
 }
 
@@ -145,7 +138,7 @@ void AlterLegendForSkill(Game& game) {
   text.SetColour(6, 0);
   text.Locate(18, 4);
   text.PrintBlanks(16);
-  PrintAt(text, 18, 50, 6, 0, "Select");
+  text.PrintAt(18, 50, 6, 0, "Select");
   text.Locate(18, 63);
   text.PrintBlanks(1);
 }
@@ -155,7 +148,7 @@ void DrawSkillLevels(Game& game) {
   for (int level = 1; level <= 3; ++level) {
     const bool selected = level == state.skillLevel;
     const int column = std::stoi(state.skillTable[level][3]);
-    PrintAt(game.pc.text, 11, column, selected ? 14 : 0, selected ? 1 : 6,
+    game.pc.text.PrintAt(11, column, selected ? 14 : 0, selected ? 1 : 6,
             state.skillTable[level][1]);
   }
 }
@@ -164,7 +157,7 @@ void ChooseSkillLevel(Game& game) {
   GameState& state = game.state;
   LoadSkillTable(game);
   DrawShadowedWindow(game, 8, 22, 12, 59, 1, 6);
-  PrintAt(game.pc.text, 9, 26, 11, 6, "Select a Computer Skill Level-");
+  game.pc.text.PrintAt(9, 26, 11, 6, "Select a Computer Skill Level-");
   AlterLegendForSkill(game);
   state.skillLevel = 2;
   for (;;) {
@@ -194,7 +187,7 @@ void ChooseSkillLevel(Game& game) {
 void Accept(Game& game) {
   if (game.state.opponent == OPPONENT_COMPUTER) ChooseSkillLevel(game);
   DrawShadowedWindow(game, 9, 25, 11, 55, 0, 4);
-  PrintAt(game.pc.text, 10, 28, 14, 4, "Processing--  ");
+  game.pc.text.PrintAt(10, 28, 14, 4, "Processing--  ");
   game.pc.text.SetForeground(0);
   game.pc.text.Print("Stand by...");
   SaveSettings(game);

@@ -27,4 +27,11 @@ class Console {
   virtual void PrintBlanks(int count) = 0;
   // The character shown at a cell.
   virtual int CharAt(int row, int column) const = 0;
+
+  // Writes `text` at a cell in the given colours.
+  void PrintAt(int row, int column, int foreground, int background, std::string_view text) {
+    SetColour(foreground, background);
+    Locate(row, column);
+    Print(text);
+  }
 };

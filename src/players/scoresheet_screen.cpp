@@ -18,13 +18,6 @@ constexpr char SELECTED_MARK = '\xFB';
 constexpr int ROW_WIDTH = 53;
 constexpr int DELETE_HOLD_TICKS = 8;
 
-void PrintAt(TextScreen& text, int row, int column, int foreground, int background,
-             std::string_view words) {
-  text.SetColour(foreground, background);
-  text.Locate(row, column);
-  text.Print(words);
-}
-
 // One row by the picture "!###   &    ####   ####     ####     ####   ".
 std::string ListRow(char mark, long n, const PlayerRecord& record) {
   return std::string(1, mark) + FormatNumber("###", static_cast<double>(n)) + "   " +
@@ -40,7 +33,7 @@ void DrawScoresheetFrame(Game& game) {
   TextScreen& text = game.pc.text;
   FillBackground(game, 13, 0, 5);
   DrawShadowedWindow(game, 2, 19, 4, 60, 0, 1);
-  PrintAt(text, 3, 21, 14, 1, game.state.titleText);
+  text.PrintAt(3, 21, 14, 1, game.state.titleText);
   text.SetForeground(11);
   text.Print(" ScoreSheet & Player Selection");
   DrawWindow(game, 7, 13, 19, 67, 1, 0);
@@ -48,12 +41,12 @@ void DrawScoresheetFrame(Game& game) {
   text.Locate(10, 13);
   text.Print("\xC7" + std::string(53, '\xC4') + "\xB6");
   DrawHelpHint(game);
-  PrintAt(text, 8, 17, 6, 0, "Player");
-  PrintAt(text, 8, 40, 6, 0, "Sets");
-  PrintAt(text, 8, 55, 6, 0, "Rating");
-  PrintAt(text, 9, 15, 6, 0, "Rank  Name");
-  PrintAt(text, 9, 35, 6, 0, "Played  Won");
-  PrintAt(text, 9, 50, 6, 0, "Average  Highest");
+  text.PrintAt(8, 17, 6, 0, "Player");
+  text.PrintAt(8, 40, 6, 0, "Sets");
+  text.PrintAt(8, 55, 6, 0, "Rating");
+  text.PrintAt(9, 15, 6, 0, "Rank  Name");
+  text.PrintAt(9, 35, 6, 0, "Played  Won");
+  text.PrintAt(9, 50, 6, 0, "Average  Highest");
 }
 
 void DrawScoresheetLegend(Game& game) {
@@ -116,9 +109,9 @@ void DrawListRows(Game& game, long topRecord, int cursorRow) {
 
 void ShowChoiceComplete(Game& game, int cursorRow) {
   TextScreen& text = game.pc.text;
-  PrintAt(text, cursorRow, 14, 14, 1, std::string(1, SELECTED_MARK));
+  text.PrintAt(cursorRow, 14, 14, 1, std::string(1, SELECTED_MARK));
   DrawShadowedWindow(game, 13, 25, 15, 55, 0, 4);
-  PrintAt(text, 14, 28, 14, 4, "Processing--  ");
+  text.PrintAt(14, 28, 14, 4, "Processing--  ");
   text.SetForeground(0);
   text.Print("Stand by...");
 }
@@ -127,8 +120,8 @@ void ShowListFull(Game& game) {
   TextScreen& text = game.pc.text;
   ErrorSound(game);
   DrawShadowedWindow(game, 13, 17, 16, 53, 0, 6);
-  PrintAt(text, 14, 19, 1, 6, "No more than 999 names at a time-");
-  PrintAt(text, 15, 27, 0, 6, "Press any key...");
+  text.PrintAt(14, 19, 1, 6, "No more than 999 names at a time-");
+  text.PrintAt(15, 27, 0, 6, "Press any key...");
   WaitForInput(game);
 }
 
@@ -139,10 +132,10 @@ void AskDelete(Game& game, const std::string& nameField) {
   DrawShadowedWindow(game, 13, 36, 16, 57, 16, 4);
   game.pc.speaker.Beep();
   game.pc.clock.Wait(DELETE_HOLD_TICKS / TICKS_PER_SECOND);
-  PrintAt(text, 14, 38, 0, 4, "Delete ");
+  text.PrintAt(14, 38, 0, 4, "Delete ");
   text.SetForeground(11);
   text.Print(nameField);
-  PrintAt(text, 15, 38, 14, 4, "Are you sure?  ");
+  text.PrintAt(15, 38, 14, 4, "Are you sure?  ");
   text.SetForeground(3);
   text.Print("y/n");
 }

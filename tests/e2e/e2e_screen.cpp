@@ -20,8 +20,6 @@
 //
 // Text rows are 16 pixels high on 640 x 400 and 640 x 480 screens and 14 on
 // 640 x 350, as on the PC.
-#include <png.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -34,46 +32,9 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "support/png_picture.h"
 
 namespace {
-
-// The sixteen colours of a colour text screen, as a VGA card shows them.
-constexpr std::array<std::uint32_t, 16> TEXT_COLOURS{
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-constexpr int CELL_WIDTH = 8;
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
-  }
-  int CellHeight() const { return height == 350 ? 14 : 16; }
-  int Rows() const { return height / CellHeight(); }
-  int Columns() const { return width / CELL_WIDTH; }
-};
-
-bool Load(const char* name, Picture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, name)) {
-    std::fprintf(stderr, "%s: %s\n", name, image.message);
-    return false;
-  }
-  image.format = PNG_FORMAT_RGB;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-    std::fprintf(stderr, "%s: %s\n", name, image.message);
-    return false;
-  }
-  return true;
-}
 
 const std::uint8_t* Glyph(int cellHeight, int code) {
   const auto byte = static_cast<std::uint8_t>(code);
@@ -306,7 +267,7 @@ int main(int argc, char** argv) {
   if (argc < 3) return Usage();
   const std::string command = argv[1];
   Picture shot;
-  if (!Load(argv[2], shot)) return 1;
+  if (!LoadPicture(argv[2], shot)) return 1;
   if (command == "text" && argc == 3) return PrintText(shot);
   if (command == "expect" && argc == 8) {
     const std::optional<std::uint32_t> ink = ParseColour(argv[5]);
@@ -324,7 +285,7 @@ int main(int argc, char** argv) {
   if ((command == "aspect" && argc == 4) || (command == "point" && argc == 6) ||
       (command == "rectangle" && argc == 8)) {
     Picture root;
-    if (!Load(argv[3], root)) return 1;
+    if (!LoadPicture(argv[3], root)) return 1;
     if (command == "aspect") return CheckAspect(shot, root);
     if (command == "point") return PrintPoint(shot, root, std::atoi(argv[4]), std::atoi(argv[5]));
     return PrintRectangle(shot, root, std::atoi(argv[4]), std::atoi(argv[5]), std::atoi(argv[6]),

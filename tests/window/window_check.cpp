@@ -7,8 +7,6 @@
 //     ROOT.png is the X screen; the window at X, Y, WIDTH x HEIGHT must show a
 //     blue 4:3 picture, centred, framed in red and letterboxed in black, with
 //     yellow text in row 2 from column 3 to 10.
-#include <png.h>
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -17,46 +15,14 @@
 #include <vector>
 
 #include "platform/font.h"
+#include "support/png_picture.h"
 
 namespace {
 
-// The sixteen colours of a colour text screen, as a VGA card shows them.
-constexpr std::array<std::uint32_t, 16> TEXT_COLOURS{
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
 constexpr std::uint32_t BLUE = TEXT_COLOURS[1];
 constexpr std::uint32_t RED = TEXT_COLOURS[4];
 constexpr std::uint32_t YELLOW = TEXT_COLOURS[14];
 constexpr std::uint32_t BLACK = 0;
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgb;
-  std::uint32_t At(int x, int y) const {
-    const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
-    return (rgb[i] << 16) | (rgb[i + 1] << 8) | rgb[i + 2];
-  }
-};
-
-bool Load(const char* name, Picture& picture) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, name)) {
-    std::fprintf(stderr, "%s: %s\n", name, image.message);
-    return false;
-  }
-  image.format = PNG_FORMAT_RGB;
-  picture.width = static_cast<int>(image.width);
-  picture.height = static_cast<int>(image.height);
-  picture.rgb.resize(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) {
-    std::fprintf(stderr, "%s: %s\n", name, image.message);
-    return false;
-  }
-  return true;
-}
 
 // Colours after smooth scaling are close to, not always equal to, the source.
 bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 40) {
@@ -163,7 +129,7 @@ int main(int argc, char** argv) {
   }
   const std::string mode = argv[1];
   Picture picture;
-  if (!Load(argv[2], picture)) return 1;
+  if (!LoadPicture(argv[2], picture)) return 1;
   if (mode == "cells") return CheckCells(picture, argc - 3, argv + 3);
   if (mode == "letterbox" && argc == 7) {
     return CheckLetterbox(picture, std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]),

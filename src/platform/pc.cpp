@@ -42,7 +42,9 @@ void Pc::ReadMouse(int& buttons, int& x, int& y) {
   mouse.Read(buttons, x, y);
 }
 
-std::uint64_t Pc::Version() const {
+std::uint64_t Pc::ScreenVersion() const {
+  // The mode count in the high bits: after a mode change the value differs
+  // whatever the new screen's own count happens to be.
   const std::uint64_t screen = mode_ == ScreenMode::TEXT ? text.Version() : graphics.Version();
-  return screen + modeVersion_ + mouse.Version();
+  return (modeVersion_ << 40) + screen;
 }

@@ -47,8 +47,9 @@ class Pc {
   // Nothing to do until input arrives (at most `maxSeconds`).
   void Idle(double maxSeconds) { host.Idle(maxSeconds); }
 
-  // Increases whenever anything shown may have changed.
-  std::uint64_t Version() const;
+  // Increases whenever the screen of the current mode may have changed (the
+  // mouse pointer, drawn by the host, has its own MouseDriver::Version).
+  std::uint64_t ScreenVersion() const;
 
  private:
   ScreenMode mode_ = ScreenMode::TEXT;

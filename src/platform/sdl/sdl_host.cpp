@@ -85,7 +85,7 @@ struct SdlHost::Impl {
 
   // --- what the screen needs -------------------------------------------------
 
-  std::uint64_t ScreenVersion() const { return pc->Version() - pc->mouse.Version(); }
+  std::uint64_t ScreenVersion() const { return pc->ScreenVersion(); }
 
   bool Dirty(double now) const {
     if (pc == nullptr) return false;

@@ -2,7 +2,8 @@
 # Installs what is missing, builds Ballista and runs every test.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-"$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+"$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALLISTA_TESTS=ON \
+  -DBALLISTA_BENCH=ON
 "$here/scripts/check_sdl_seam.sh"
 cd "$here/build"
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -14,11 +14,11 @@
 #include "battle/landscape.h"
 #include "battle/set_flow.h"
 #include "battle/shell_flight.h"
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
 #include "players/player_file.h"
-#include "shell/game.h"
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 namespace {
 

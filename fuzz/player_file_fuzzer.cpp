@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "core/exit_program.h"
+#include "core/game.h"
 #include "fuzz_support.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
 #include "players/player_file.h"
 #include "players/scoresheet.h"
-#include "shell/exit_program.h"
-#include "shell/game.h"
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "core/game.h"
 #include "fuzz_support.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
-#include "shell/game.h"
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 namespace {
 

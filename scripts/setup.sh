@@ -2,12 +2,16 @@
 # Installs what a fresh Debian machine lacks, then configures and builds.
 # Usage: scripts/setup.sh BUILD_DIR [extra cmake arguments...]
 # BUILD_TARGET in the environment builds only that target.
+# BALLISTA_SETUP=play installs only what building and playing need; the
+# default, test, adds the test and benchmark tools.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev
-          libbenchmark-dev console-data xvfb xdotool imagemagick x11-utils clang-14
-          libclang-rt-14-dev)
+PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data)
+if [ "${BALLISTA_SETUP:-test}" != play ]; then
+  PACKAGES+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils clang-14
+             libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

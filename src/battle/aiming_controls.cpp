@@ -6,11 +6,12 @@
 #include "battle/battlefield_screen.h"
 #include "battle/computer_opponent.h"
 #include "battle/firing_turn.h"
-#include "battle/sound_effects.h"
+#include "core/game.h"
+#include "core/panel_text.h"
+#include "core/picture.h"
+#include "core/sound_effects.h"
 #include "input/key_codes.h"
 #include "input/wait_for_input.h"
-#include "shell/game.h"
-#include "shell/picture.h"
 
 namespace {
 

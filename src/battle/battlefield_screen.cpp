@@ -3,8 +3,9 @@
 #include <array>
 #include <string>
 
-#include "shell/game.h"
-#include "shell/picture.h"
+#include "core/game.h"
+#include "core/panel_text.h"
+#include "core/picture.h"
 
 namespace {
 
@@ -110,8 +111,4 @@ void SetUpBattlefieldScreen(Game& game) {
 
 int SpeedMarkerColumn(int speed) {
   return 21 + 38 * speed / 99;
-}
-
-void WriteAt(Game& game, int row, int column, int colour, std::string_view text) {
-  game.pc.graphics.PrintAt(row, column, colour, 0, text);
 }

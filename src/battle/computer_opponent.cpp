@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "battle/battlefield_screen.h"
-#include "battle/sound_effects.h"
-#include "shell/game.h"
-#include "shell/picture.h"
-#include "shell/rounding.h"
+#include "core/game.h"
+#include "core/panel_text.h"
+#include "core/picture.h"
+#include "core/rounding.h"
+#include "core/sound_effects.h"
 
 namespace {
 

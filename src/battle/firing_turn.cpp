@@ -5,14 +5,14 @@
 #include <utility>
 
 #include "battle/aiming_controls.h"
-#include "battle/battlefield_screen.h"
 #include "battle/landscape.h"
 #include "battle/shell_flight.h"
-#include "battle/sound_effects.h"
+#include "core/game.h"
+#include "core/panel_text.h"
+#include "core/picture.h"
+#include "core/sound_effects.h"
 #include "input/mouse_services.h"
 #include "input/wait_for_input.h"
-#include "shell/game.h"
-#include "shell/picture.h"
 #include "ui/windows.h"
 
 namespace {

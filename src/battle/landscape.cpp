@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "battle/battlefield_screen.h"
-#include "shell/game.h"
-#include "shell/picture.h"
-#include "shell/rounding.h"
+#include "core/game.h"
+#include "core/panel_text.h"
+#include "core/picture.h"
+#include "core/rounding.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "battle/press_any_key.h"
 
-#include "battle/battlefield_screen.h"
+#include "core/game.h"
+#include "core/panel_text.h"
 #include "input/mouse_services.h"
 #include "input/wait_for_input.h"
-#include "shell/game.h"
 #include "ui/windows.h"
 
 void AwaitAnyKey(Game& game, int top) {

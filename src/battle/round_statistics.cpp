@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "battle/battlefield_screen.h"
 #include "battle/press_any_key.h"
-#include "battle/sound_effects.h"
-#include "shell/game.h"
-#include "shell/picture.h"
+#include "core/game.h"
+#include "core/panel_text.h"
+#include "core/picture.h"
+#include "core/sound_effects.h"
 #include "ui/windows.h"
 
 namespace {

@@ -1,14 +1,14 @@
 #include "battle/set_flow.h"
 
-#include "battle/battlefield_screen.h"
 #include "battle/firing_turn.h"
 #include "battle/landscape.h"
 #include "battle/press_any_key.h"
 #include "battle/round_statistics.h"
+#include "core/game.h"
+#include "core/panel_text.h"
 #include "input/mouse_services.h"
 #include "players/final_rating.h"
 #include "players/history_update.h"
-#include "shell/game.h"
 
 void PlaySet(Game& game) {
   GameState& state = game.state;

@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "battle/sound_effects.h"
-#include "shell/game.h"
-#include "shell/rounding.h"
+#include "core/game.h"
+#include "core/rounding.h"
+#include "core/sound_effects.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include "config/help_pages.h"
 #include "config/key_legend.h"
 #include "config/settings.h"
+#include "core/exit_program.h"
+#include "core/game.h"
+#include "core/picture.h"
 #include "input/key_codes.h"
 #include "input/wait_for_input.h"
-#include "shell/exit_program.h"
-#include "shell/game.h"
-#include "shell/picture.h"
 #include "ui/background.h"
 #include "ui/windows.h"
 
@@ -149,7 +149,7 @@ void DrawSkillLevels(Game& game) {
     const bool selected = level == state.skillLevel;
     const int column = std::stoi(state.skillTable[level][3]);
     game.pc.text.PrintAt(11, column, selected ? 14 : 0, selected ? 1 : 6,
-            state.skillTable[level][1]);
+                         state.skillTable[level][1]);
   }
 }
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/game.h"
 #include "input/wait_for_input.h"
-#include "shell/game.h"
 #include "ui/windows.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "config/key_legend.h"
 
-#include "shell/game.h"
+#include "core/game.h"
 
 void PrintLegendPair(Game& game, std::string_view caption, std::string_view description) {
   TextScreen& text = game.pc.text;

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/game.h"
 #include "platform/files.h"
-#include "shell/game.h"
 
 namespace {
 

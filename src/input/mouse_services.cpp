@@ -1,6 +1,6 @@
 #include "input/mouse_services.h"
 
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "input/sky_animation.h"
 
+#include "core/game.h"
 #include "input/mouse_services.h"
-#include "shell/game.h"
 
 namespace {
 

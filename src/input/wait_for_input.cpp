@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/sound_effects.h"
+#include "core/game.h"
+#include "core/sound_effects.h"
 #include "input/mouse_services.h"
 #include "input/sky_animation.h"
-#include "shell/game.h"
 
 namespace {
 

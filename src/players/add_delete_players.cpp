@@ -3,14 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "battle/sound_effects.h"
 #include "config/key_legend.h"
 #include "config/settings.h"
+#include "core/game.h"
+#include "core/sound_effects.h"
 #include "input/key_codes.h"
 #include "input/wait_for_input.h"
 #include "players/name_editor.h"
 #include "players/player_file.h"
-#include "shell/game.h"
 #include "ui/windows.h"
 
 namespace {

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "battle/battlefield_screen.h"
-#include "shell/game.h"
-#include "shell/picture.h"
-#include "shell/rounding.h"
+#include "core/game.h"
+#include "core/panel_text.h"
+#include "core/picture.h"
+#include "core/rounding.h"
 #include "ui/windows.h"
 
 namespace {

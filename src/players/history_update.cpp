@@ -4,10 +4,10 @@
 #include <string>
 #include <utility>
 
-#include "battle/battlefield_screen.h"
+#include "core/game.h"
+#include "core/panel_text.h"
+#include "core/picture.h"
 #include "players/player_file.h"
-#include "shell/game.h"
-#include "shell/picture.h"
 #include "ui/windows.h"
 
 namespace {

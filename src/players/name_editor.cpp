@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/sound_effects.h"
+#include "core/game.h"
+#include "core/sound_effects.h"
 #include "input/key_codes.h"
 #include "input/wait_for_input.h"
-#include "shell/game.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <utility>
 
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 
 #include <string>
 
-#include "battle/sound_effects.h"
 #include "config/help_pages.h"
+#include "core/exit_program.h"
+#include "core/game.h"
+#include "core/sound_effects.h"
 #include "input/key_codes.h"
 #include "input/wait_for_input.h"
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
 #include "players/scoresheet_screen.h"
-#include "shell/exit_program.h"
-#include "shell/game.h"
 #include "ui/background.h"
 #include "ui/windows.h"
 

@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "battle/sound_effects.h"
 #include "config/key_legend.h"
+#include "core/game.h"
+#include "core/picture.h"
+#include "core/sound_effects.h"
 #include "input/wait_for_input.h"
 #include "players/player_file.h"
 #include "players/scoresheet.h"
-#include "shell/game.h"
-#include "shell/picture.h"
 #include "ui/background.h"
 #include "ui/windows.h"
 

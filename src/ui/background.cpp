@@ -1,6 +1,6 @@
 #include "ui/background.h"
 
-#include "shell/game.h"
+#include "core/game.h"
 #include "ui/windows.h"
 
 void FillBackground(Game& game, int foreground, int background, int border) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/game.h"
+#include "core/game.h"
 
 namespace {
 

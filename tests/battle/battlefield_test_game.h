@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "battle/battlefield_screen.h"
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
-#include "shell/game.h"
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 namespace battlefield_test {
 

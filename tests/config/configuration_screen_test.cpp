@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "config/help_pages.h"
-#include "shell/exit_program.h"
+#include "core/exit_program.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
-#include "shell/game.h"
 
 namespace {
 

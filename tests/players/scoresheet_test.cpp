@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "config/help_pages.h"
+#include "core/exit_program.h"
 #include "platform/clock.h"
 #include "players/player_file.h"
-#include "shell/exit_program.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 

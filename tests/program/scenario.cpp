@@ -6,9 +6,9 @@
 #include <numbers>
 #include <stdexcept>
 
-#include "shell/exit_program.h"
-#include "shell/main_loop.h"
-#include "shell/start_up.h"
+#include "core/exit_program.h"
+#include "program/main_loop.h"
+#include "program/start_up.h"
 
 void RespondingHost::Idle(double maxSeconds) {
   if (idleLimit-- <= 0) throw std::runtime_error("the run went on past its step limit");

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
-#include "shell/game.h"
 #include "support/temp_directory.h"
 
 // A headless host that asks for more input whenever its script runs dry, and

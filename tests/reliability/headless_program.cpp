@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "shell/run_program.h"
+#include "program/run_program.h"
 
 int RunHeadlessProgram(HeadlessHost& host) {
   try {

@@ -11,12 +11,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
 #include "players/player_file.h"
-#include "shell/game.h"
-#include "shell/main_loop.h"
-#include "shell/start_up.h"
+#include "program/main_loop.h"
+#include "program/start_up.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 

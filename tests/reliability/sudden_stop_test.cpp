@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
 #include "players/add_delete_players.h"
 #include "players/history_update.h"
 #include "players/player_file.h"
+#include "program/start_up.h"
 #include "reliability/child_process.h"
-#include "shell/game.h"
-#include "shell/start_up.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 

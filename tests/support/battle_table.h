@@ -9,10 +9,10 @@
 #include <string>
 
 #include "battle/battlefield_screen.h"
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
-#include "shell/game.h"
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 struct BattleTable {
   HeadlessHost host;

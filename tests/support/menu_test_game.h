@@ -8,10 +8,10 @@
 #include <iterator>
 #include <string>
 
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
 #include "platform/pc.h"
-#include "shell/game.h"
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 struct MenuTestGame {
   HeadlessHost host;

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
-#include "shell/game.h"
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
-#include "shell/game.h"
 
 namespace {
 

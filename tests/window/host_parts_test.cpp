@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/cp437_text.h"
+#include "platform/shared/cp437_text.h"
 #include "platform/sdl/sharp_scale.h"
-#include "platform/sdl/tone_synth.h"
+#include "platform/shared/tone_synth.h"
 
 namespace {
 

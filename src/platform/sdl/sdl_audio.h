@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/host.h"
-#include "platform/sdl/tone_synth.h"
+#include "platform/shared/tone_synth.h"
 
 // The speaker on the desktop's audio device. The device is opened with the
 // first tone and closed again after a few seconds of silence, so that an idle

@@ -15,7 +15,7 @@
 
 #include "platform/pc.h"
 #include "platform/renderer.h"
-#include "platform/sdl/cp437_text.h"
+#include "platform/shared/cp437_text.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "core/game_state.h"
+#include "core/random.h"
 #include "platform/files.h"
 #include "platform/pc.h"
-#include "shell/game_state.h"
-#include "shell/random.h"
 
 // One running game: the game-wide state and the virtual PC it runs on. Every
 // operation takes it; there are no other globals.

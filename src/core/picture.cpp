@@ -1,4 +1,4 @@
-#include "shell/picture.h"
+#include "core/picture.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "shell/main_loop.h"
+#include "program/main_loop.h"
 
 #include "battle/battlefield_screen.h"
 #include "battle/set_flow.h"
 #include "config/configuration_screen.h"
 #include "config/help_pages.h"
+#include "core/game.h"
 #include "input/mouse_services.h"
 #include "players/scoresheet.h"
-#include "shell/game.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_host.h"
-#include "shell/run_program.h"
+#include "program/run_program.h"
 
 // The program takes no arguments; its command line is ignored.
 int main() {

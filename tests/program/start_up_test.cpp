@@ -1,4 +1,4 @@
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
-#include "shell/game.h"
 
 TEST(StartUp, StartUpValues) {
   GameState state;

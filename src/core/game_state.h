@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/indexed_array.h"
+#include "core/indexed_array.h"
 
 // Every game-wide value of the program, under its own name. Integers are held
 // in `int` (the values stay within 16 bits by the code that changes them);

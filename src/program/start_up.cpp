@@ -1,10 +1,10 @@
-#include "shell/start_up.h"
+#include "program/start_up.h"
 
 #include <cmath>
 #include <numbers>
 #include <string>
 
-#include "shell/game.h"
+#include "core/game.h"
 
 void SetStartUpValues(GameState& state) {
   state.titleText = "Ballista";

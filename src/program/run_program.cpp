@@ -1,11 +1,11 @@
-#include "shell/run_program.h"
+#include "program/run_program.h"
 
+#include "core/exit_program.h"
+#include "core/game.h"
 #include "platform/files.h"
 #include "platform/pc.h"
-#include "shell/exit_program.h"
-#include "shell/game.h"
-#include "shell/main_loop.h"
-#include "shell/start_up.h"
+#include "program/main_loop.h"
+#include "program/start_up.h"
 
 int RunProgram(Host& host, const std::function<void(const std::string&)>& report) {
   try {

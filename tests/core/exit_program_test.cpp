@@ -1,9 +1,9 @@
-#include "shell/exit_program.h"
+#include "core/exit_program.h"
 
 #include <gtest/gtest.h>
 
+#include "core/game.h"
 #include "platform/headless/headless_host.h"
-#include "shell/game.h"
 
 TEST(ExitProgram, RestoresAClearLightGreyTextScreenAndThrows) {
   HeadlessHost host;

@@ -1,6 +1,6 @@
-#include "shell/exit_program.h"
+#include "core/exit_program.h"
 
-#include "shell/game.h"
+#include "core/game.h"
 
 void ExitProgram(Game& game) {
   Pc& pc = game.pc;

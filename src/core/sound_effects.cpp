@@ -1,6 +1,6 @@
-#include "battle/sound_effects.h"
+#include "core/sound_effects.h"
 
-#include "shell/game.h"
+#include "core/game.h"
 
 void Tone(Game& game, double frequency, double ticks) {
   game.pc.speaker.Sound(frequency, ticks);

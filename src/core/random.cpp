@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "shell/game.h"
+#include "core/game.h"
 
 double Rnd(Game& game) {
   return game.random.Rnd();

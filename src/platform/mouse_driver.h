@@ -29,7 +29,7 @@ class MouseDriver {
   void SetVerticalLimits(int minY, int maxY);
 
   // Host side.
-  void HostMove(int x, int y);        // clamped to the limits
+  void HostMove(int x, int y);         // clamped to the limits
   void HostButtonDown(int buttonBit);  // 1 left, 2 right, 4 middle
   void HostButtonUp(int buttonBit);
   int X() const { return x_; }

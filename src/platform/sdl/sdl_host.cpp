@@ -15,12 +15,12 @@
 
 #include "platform/pc.h"
 #include "platform/renderer.h"
-#include "platform/shared/cp437_text.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/shared/cp437_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/shared/cp437_text.h"
 #include "platform/sdl/sharp_scale.h"
+#include "platform/shared/cp437_text.h"
 #include "platform/shared/tone_synth.h"
 
 namespace {

@@ -4,58 +4,68 @@
 
 namespace {
 
-struct ScanCodeEntry {
-  SDL_Scancode host;
-  std::uint8_t pc;
+struct KeyEntry {
+  SDL_Scancode sdl;
+  HostKey host;
 };
 
-// Host keys and the PC scan codes of their extended keys.
-constexpr std::array<ScanCodeEntry, 20> EXTENDED_KEYS{{
-    {SDL_SCANCODE_F1, 59},     {SDL_SCANCODE_F2, 60},     {SDL_SCANCODE_F3, 61},
-    {SDL_SCANCODE_F4, 62},     {SDL_SCANCODE_F5, 63},     {SDL_SCANCODE_F6, 64},
-    {SDL_SCANCODE_F7, 65},     {SDL_SCANCODE_F8, 66},     {SDL_SCANCODE_F9, 67},
-    {SDL_SCANCODE_F10, 68},    {SDL_SCANCODE_HOME, 71},   {SDL_SCANCODE_UP, 72},
-    {SDL_SCANCODE_PAGEUP, 73}, {SDL_SCANCODE_LEFT, 75},   {SDL_SCANCODE_RIGHT, 77},
-    {SDL_SCANCODE_END, 79},    {SDL_SCANCODE_DOWN, 80},   {SDL_SCANCODE_PAGEDOWN, 81},
-    {SDL_SCANCODE_INSERT, 82}, {SDL_SCANCODE_DELETE, 83},
-}};
-
-// The keypad without Num Lock is the cursor block, as on the PC.
-constexpr std::array<ScanCodeEntry, 10> KEYPAD_KEYS{{
-    {SDL_SCANCODE_KP_7, 71},
-    {SDL_SCANCODE_KP_8, 72},
-    {SDL_SCANCODE_KP_9, 73},
-    {SDL_SCANCODE_KP_4, 75},
-    {SDL_SCANCODE_KP_6, 77},
-    {SDL_SCANCODE_KP_1, 79},
-    {SDL_SCANCODE_KP_2, 80},
-    {SDL_SCANCODE_KP_3, 81},
-    {SDL_SCANCODE_KP_0, 82},
-    {SDL_SCANCODE_KP_PERIOD, 83},
+// Keys named by their place on the keyboard, whatever the layout.
+constexpr std::array<KeyEntry, 31> PLACED_KEYS{{
+    {SDL_SCANCODE_F1, HostKey::F1},
+    {SDL_SCANCODE_F2, HostKey::F2},
+    {SDL_SCANCODE_F3, HostKey::F3},
+    {SDL_SCANCODE_F4, HostKey::F4},
+    {SDL_SCANCODE_F5, HostKey::F5},
+    {SDL_SCANCODE_F6, HostKey::F6},
+    {SDL_SCANCODE_F7, HostKey::F7},
+    {SDL_SCANCODE_F8, HostKey::F8},
+    {SDL_SCANCODE_F9, HostKey::F9},
+    {SDL_SCANCODE_F10, HostKey::F10},
+    {SDL_SCANCODE_HOME, HostKey::HOME},
+    {SDL_SCANCODE_UP, HostKey::UP},
+    {SDL_SCANCODE_PAGEUP, HostKey::PAGE_UP},
+    {SDL_SCANCODE_LEFT, HostKey::LEFT},
+    {SDL_SCANCODE_RIGHT, HostKey::RIGHT},
+    {SDL_SCANCODE_END, HostKey::END},
+    {SDL_SCANCODE_DOWN, HostKey::DOWN},
+    {SDL_SCANCODE_PAGEDOWN, HostKey::PAGE_DOWN},
+    {SDL_SCANCODE_INSERT, HostKey::INSERT},
+    {SDL_SCANCODE_DELETE, HostKey::DELETE},
+    {SDL_SCANCODE_KP_0, HostKey::KP_0},
+    {SDL_SCANCODE_KP_1, HostKey::KP_1},
+    {SDL_SCANCODE_KP_2, HostKey::KP_2},
+    {SDL_SCANCODE_KP_3, HostKey::KP_3},
+    {SDL_SCANCODE_KP_4, HostKey::KP_4},
+    {SDL_SCANCODE_KP_5, HostKey::KP_5},
+    {SDL_SCANCODE_KP_6, HostKey::KP_6},
+    {SDL_SCANCODE_KP_7, HostKey::KP_7},
+    {SDL_SCANCODE_KP_8, HostKey::KP_8},
+    {SDL_SCANCODE_KP_9, HostKey::KP_9},
+    {SDL_SCANCODE_KP_PERIOD, HostKey::KP_PERIOD},
 }};
 
 }  // namespace
 
-std::optional<PcKey> PcKeyOfKeyPress(const SDL_Keysym& key) {
-  for (const ScanCodeEntry& entry : EXTENDED_KEYS) {
-    if (entry.host == key.scancode) return PcKey{PcKey::Kind::EXTENDED, entry.pc};
+HostKey HostKeyOf(const SDL_Keysym& key) {
+  for (const KeyEntry& entry : PLACED_KEYS) {
+    if (entry.sdl == key.scancode) return entry.host;
   }
-  if ((key.mod & KMOD_NUM) == 0) {
-    for (const ScanCodeEntry& entry : KEYPAD_KEYS) {
-      if (entry.host == key.scancode) return PcKey{PcKey::Kind::EXTENDED, entry.pc};
-    }
-  }
+  // The control keys by what the layout calls them.
   switch (key.sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-      return PcKey{PcKey::Kind::CHARACTER, 13};
+      return HostKey::ENTER;
     case SDLK_ESCAPE:
-      return PcKey{PcKey::Kind::CHARACTER, 27};
+      return HostKey::ESCAPE;
     case SDLK_BACKSPACE:
-      return PcKey{PcKey::Kind::CHARACTER, 8};
+      return HostKey::BACKSPACE;
     case SDLK_TAB:
-      return PcKey{PcKey::Kind::CHARACTER, 9};
+      return HostKey::TAB;
     default:
-      return std::nullopt;
+      return HostKey::NONE;
   }
+}
+
+std::optional<PcKey> PcKeyOfKeyPress(const SDL_Keysym& key) {
+  return PcKeyOf(HostKeyOf(key), (key.mod & KMOD_NUM) != 0);
 }

@@ -2,16 +2,13 @@
 
 #include <SDL.h>
 
-#include <cstdint>
 #include <optional>
 
-// What a host key press means to the PC keyboard.
-struct PcKey {
-  enum class Kind { CHARACTER, EXTENDED } kind;
-  std::uint8_t code;  // character code, or scan code of an extended key
-};
+#include "platform/shared/pc_keys.h"
 
-// The PC key of a key press that produces no typed text (function keys, the
-// cursor block, Enter, Esc, Backspace, Tab), or nothing: printable keys come
-// as typed text instead.
+// The host-neutral name of an SDL key press (NONE for keys the PC lacks).
+HostKey HostKeyOf(const SDL_Keysym& key);
+
+// The PC key of a key press that produces no typed text, or nothing:
+// printable keys come as typed text instead.
 std::optional<PcKey> PcKeyOfKeyPress(const SDL_Keysym& key);

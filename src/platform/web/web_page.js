@@ -1,0 +1,322 @@
+// The page's side of the web host: canvases, waits, sound, the saved-file
+// store and the end of the program. Linked with --js-library.
+mergeInto(LibraryManager.library, {
+  $Ballista: {
+    screen: null,   // the emulated screen at its native size
+    context: null,
+    pointer: null,  // the host-drawn arrow, on a canvas over the screen
+    pointerContext: null,
+    arrow: null,
+    arrowAt: null,  // where the arrow was last drawn
+    waker: null,    // ends the current wait
+    waitingForFrame: false,
+    frameDue: true,
+    frameRequested: false,
+    yieldChannel: null,
+    audio: null,
+    audioNode: null,
+    audioBuffer: 0,
+    audioSamples: 0,
+    storePersistent: false,
+    syncing: false,
+    syncPending: false,
+    afterSync: [],
+    noticeShown: false,
+    ended: false,
+
+    notice: function(text) {
+      if (Ballista.noticeShown) return;
+      Ballista.noticeShown = true;
+      var element = document.getElementById('notice');
+      element.textContent = text;
+      element.hidden = false;
+    },
+
+    // A display frame begins: the picture may be put again.
+    requestFrame: function() {
+      if (Ballista.frameRequested) return;
+      Ballista.frameRequested = true;
+      requestAnimationFrame(function() {
+        Ballista.frameRequested = false;
+        Ballista.frameDue = true;
+        if (Ballista.waitingForFrame && Ballista.waker) Ballista.waker();
+      });
+    },
+
+    // Called from input handlers, which run inside the program's callbacks:
+    // the wait ends once they have returned.
+    wake: function() {
+      var waker = Ballista.waker;
+      if (waker) Promise.resolve().then(waker);
+    },
+
+    startSound: function() {
+      if (Ballista.audio || Ballista.ended) return;
+      try {
+        var AudioContext = window.AudioContext || window.webkitAudioContext;
+        Ballista.audio = new AudioContext({latencyHint: 'interactive'});
+        var size = 1024;
+        var node = Ballista.audio.createScriptProcessor(size, 0, 1);
+        Ballista.audioSamples = size;
+        Ballista.audioBuffer = _malloc(size * 4);
+        node.onaudioprocess = function(event) {
+          var output = event.outputBuffer.getChannelData(0);
+          _ballista_audio_render(Ballista.audioBuffer, output.length);
+          output.set(HEAPF32.subarray(Ballista.audioBuffer >> 2,
+                                      (Ballista.audioBuffer >> 2) + output.length));
+        };
+        Ballista.audioNode = node;
+        var resumed = Ballista.audio.resume();
+        if (resumed && resumed.catch) resumed.catch(function() {});
+      } catch (error) {
+        Ballista.audio = null;  // no sound, and nothing else changes
+      }
+    },
+
+    // Saved files reach the browser's store after every change: the changes
+    // of one moment go together in one transaction, and a change made while
+    // a sync runs is followed by another.
+    sync: function() {
+      if (!Ballista.storePersistent) return;
+      if (Ballista.syncing) {
+        Ballista.syncPending = true;
+        return;
+      }
+      Ballista.syncing = true;
+      setTimeout(function() {
+        FS.syncfs(false, function(error) {
+          Ballista.syncing = false;
+          if (error) {
+            Ballista.notice('Ballista could not keep its files in this browser; ' +
+                            'changes last only until the page is closed.');
+          }
+          if (Ballista.syncPending) {
+            Ballista.syncPending = false;
+            Ballista.sync();
+            return;
+          }
+          var waiting = Ballista.afterSync;
+          Ballista.afterSync = [];
+          waiting.forEach(function(callback) { callback(); });
+        });
+      }, 0);
+    },
+
+    watchStore: function() {
+      ['write', 'rename', 'unlink', 'truncate', 'ftruncate', 'mknod'].forEach(function(name) {
+        var original = FS[name];
+        FS[name] = function() {
+          var result = original.apply(this, arguments);
+          Ballista.sync();
+          return result;
+        };
+      });
+    },
+
+    whenSynced: function(callback) {
+      if (Ballista.syncing) {
+        Ballista.afterSync.push(callback);
+      } else {
+        callback();
+      }
+    },
+  },
+
+  ballista_page_open__deps: ['$Ballista'],
+  ballista_page_open: function(arrow, width, height) {
+    Ballista.screen = document.getElementById('screen');
+    Ballista.context = Ballista.screen.getContext('2d', {alpha: false});
+    Ballista.pointer = document.getElementById('pointer');
+    Ballista.pointerContext = Ballista.pointer.getContext('2d');
+    var pixels = new Uint8ClampedArray(HEAPU8.slice(arrow, arrow + width * height * 4));
+    Ballista.arrow = new ImageData(pixels, width, height);
+    Ballista.yieldChannel = new MessageChannel();
+    Ballista.yieldChannel.port1.onmessage = function() {
+      if (Ballista.waker) Ballista.waker();
+    };
+    // Browsers start sound only from a gesture.
+    ['keydown', 'mousedown', 'touchend'].forEach(function(type) {
+      window.addEventListener(type, Ballista.startSound, true);
+    });
+    Ballista.pointer.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+  },
+
+  ballista_wait__deps: ['$Ballista'],
+  ballista_wait: function(seconds, wantFrame) {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var done = false;
+      var timer = 0;
+      Ballista.waker = function() {
+        if (done) return;
+        done = true;
+        if (timer) clearTimeout(timer);
+        Ballista.waker = null;
+        Ballista.waitingForFrame = false;
+        wakeUp();
+      };
+      Ballista.waitingForFrame = !!wantFrame;
+      if (wantFrame) Ballista.requestFrame();
+      if (seconds === Infinity) return;
+      var ms = seconds * 1000;
+      // Timers are late by a few milliseconds; shorter waits yield to the
+      // browser through a message, which comes back at once.
+      if (ms >= 2) {
+        timer = setTimeout(Ballista.waker, Math.floor(ms));
+      } else {
+        Ballista.yieldChannel.port2.postMessage(0);
+      }
+    });
+  },
+
+  ballista_frame_due__deps: ['$Ballista'],
+  ballista_frame_due: function() {
+    return Ballista.frameDue ? 1 : 0;
+  },
+
+  ballista_put__deps: ['$Ballista'],
+  ballista_put: function(pixels, frameWidth, frameHeight, x, y, width, height) {
+    var screen = Ballista.screen;
+    if (screen.width !== frameWidth || screen.height !== frameHeight) {
+      screen.width = frameWidth;
+      screen.height = frameHeight;
+    }
+    var data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
+    Ballista.context.putImageData(new ImageData(data, width, height), x, y);
+    Ballista.frameDue = false;
+    Ballista.requestFrame();
+  },
+
+  ballista_set_border__deps: ['$Ballista'],
+  ballista_set_border: function(rgb) {
+    var hex = ('00000' + rgb.toString(16)).slice(-6);
+    document.getElementById('monitor').style.backgroundColor = '#' + hex;
+  },
+
+  ballista_set_pointer__deps: ['$Ballista'],
+  ballista_set_pointer: function(visible, fx, fy) {
+    var context = Ballista.pointerContext;
+    var at = Ballista.arrowAt;
+    if (at) context.clearRect(at[0], at[1], Ballista.arrow.width, Ballista.arrow.height);
+    Ballista.arrowAt = null;
+    Ballista.pointer.style.cursor = visible ? 'none' : 'default';
+    if (!visible) return;
+    var x = Math.floor(fx * Ballista.pointer.width);
+    var y = Math.floor(fy * Ballista.pointer.height);
+    context.putImageData(Ballista.arrow, x, y);
+    Ballista.arrowAt = [x, y];
+  },
+
+  ballista_toggle_fullscreen__deps: ['$Ballista'],
+  ballista_toggle_fullscreen: function() {
+    var stage = document.getElementById('stage');
+    if (document.fullscreenElement) {
+      document.exitFullscreen().catch(function() {});
+    } else if (stage.requestFullscreen) {
+      stage.requestFullscreen().catch(function() {});
+    }
+  },
+
+  ballista_save_picture__deps: ['$Ballista'],
+  ballista_save_picture: function() {
+    var number = 1;
+    try {
+      number = (parseInt(localStorage.getItem('ballista.pictures'), 10) || 0) + 1;
+      localStorage.setItem('ballista.pictures', String(number));
+    } catch (error) {
+      Ballista.pictures = (Ballista.pictures || 0) + 1;
+      number = Ballista.pictures;
+    }
+    var name = 'ballista_' + ('00' + number).slice(-3) + '.png';
+    Ballista.screen.toBlob(function(blob) {
+      if (!blob) return;
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function() { URL.revokeObjectURL(link.href); }, 1000);
+    }, 'image/png');
+  },
+
+  ballista_audio_rate__deps: ['$Ballista'],
+  ballista_audio_rate: function() {
+    var audio = Ballista.audio;
+    return audio && audio.state === 'running' ? audio.sampleRate : 0;
+  },
+
+  ballista_audio_run__deps: ['$Ballista'],
+  ballista_audio_run: function(running) {
+    var node = Ballista.audioNode;
+    if (!node) return;
+    try {
+      if (running) {
+        node.connect(Ballista.audio.destination);
+      } else {
+        node.disconnect();
+      }
+    } catch (error) {
+      // Already in that state.
+    }
+  },
+
+  ballista_mount_store__deps: ['$Ballista', '$FS', '$IDBFS'],
+  ballista_mount_store: function() {
+    return Asyncify.handleSleep(function(wakeUp) {
+      var folder = '/ballista';
+      FS.mkdir(folder);
+      var visitOnly = function() {
+        Ballista.notice('This browser does not let the page keep files: ' +
+                        'the settings and the scoresheet last only for this visit.');
+        FS.chdir(folder);
+        wakeUp();
+      };
+      try {
+        if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no store');
+        FS.mount(IDBFS, {}, folder);
+      } catch (error) {
+        visitOnly();
+        return;
+      }
+      FS.syncfs(true, function(error) {
+        if (error) {
+          FS.unmount(folder);
+          visitOnly();
+          return;
+        }
+        Ballista.storePersistent = true;
+        Ballista.watchStore();
+        FS.chdir(folder);
+        wakeUp();
+      });
+    });
+  },
+
+  ballista_wake__deps: ['$Ballista'],
+  ballista_wake: function() {
+    Ballista.wake();
+  },
+
+  // Writes are synced by the store's watcher, which the program need not wait for.
+  fd_sync__sig: 'ii',
+  fd_sync: function(fd) {
+    return 0;
+  },
+
+  ballista_ended__deps: ['$Ballista'],
+  ballista_ended: function(message) {
+    var text = UTF8ToString(message);
+    Ballista.ended = true;
+    Ballista.pointer.style.cursor = 'default';
+    Ballista.pointerContext.clearRect(0, 0, Ballista.pointer.width, Ballista.pointer.height);
+    if (Ballista.audio) Ballista.audio.close().catch(function() {});
+    Ballista.audio = null;
+    Ballista.whenSynced(function() {
+      var panel = document.getElementById('ended');
+      document.getElementById('ended-reason').textContent = text;
+      panel.hidden = false;
+      document.getElementById('restart').focus();
+      document.title = 'Ballista (ended)';
+    });
+  },
+});

@@ -84,11 +84,11 @@ e2e_start_wm() {
   e2e_fail "the window manager did not start: $(cat "$E2E_WORK/wm.log")"
 }
 
-# Starts the game in $E2E_DIR (extra environment as NAME=VALUE arguments),
-# waits for its window and gives it the keyboard focus.
+# Starts the game in $E2E_DIR, its data folder (extra environment as
+# NAME=VALUE arguments), waits for its window and gives it the keyboard focus.
 e2e_start_game() {
-  (cd "$E2E_DIR" && exec env SDL_AUDIODRIVER=dummy "$@" "$E2E_BALLISTA") \
-    2>"$E2E_WORK/game.log" &
+  (cd "$E2E_DIR" && exec env SDL_AUDIODRIVER=dummy "$@" "$E2E_BALLISTA" --data-dir "$E2E_DIR") \
+    >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.log" &
   E2E_GAME_PID=$!
   local i
   for i in $(seq 100); do

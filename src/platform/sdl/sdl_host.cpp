@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,7 @@
 #include "platform/pc.h"
 #include "platform/renderer.h"
 #include "platform/sdl/event_wait.h"
+#include "platform/sdl/gamepad.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
@@ -36,6 +38,9 @@ constexpr double ANSWER_INTERVAL = 0.004;
 // Below this, a wait finishes with a plain sleep instead of the event queue.
 constexpr double FINE_SLEEP = 0.002;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
+// How long the title tells where a screenshot went.
+constexpr double TITLE_NOTICE_SECONDS = 4.0;
+constexpr const char* TITLE = "Ballista";
 
 bool PhaseOn(double now, double halfPeriod) {
   return std::fmod(now, 2 * halfPeriod) < halfPeriod;
@@ -55,6 +60,7 @@ struct SdlHost::Impl {
   std::unique_ptr<SdlVideo> video;
   std::unique_ptr<SdlAudio> audio;
   std::unique_ptr<EventWait> eventWait;
+  std::unique_ptr<Gamepads> gamepads;
   Pc* pc = nullptr;
 
   FrameRenderer renderer;
@@ -74,8 +80,10 @@ struct SdlHost::Impl {
   bool cursorShown = false;
   bool systemCursorHidden = false;
   bool traceFirstFrame = false;
+  double titleRestore = NEVER;  // when the title drops a notice
 
   ~Impl() {
+    gamepads.reset();
     audio.reset();
     video.reset();
     if (sdlStarted) SDL_Quit();
@@ -244,6 +252,11 @@ struct SdlHost::Impl {
     lastPump = now;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
+    if (gamepads) gamepads->Repeat(now, [this](const PcKey& key) { PushKey(key); });
+    if (now >= titleRestore) {
+      SDL_SetWindowTitle(video->Window(), TITLE);
+      titleRestore = NEVER;
+    }
     if (pc != nullptr) PlacePointerIfAsked();
     if (audio) audio->CloseWhenIdle(now);
   }
@@ -283,8 +296,21 @@ struct SdlHost::Impl {
         HandleButton(event.button);
         break;
       default:
+        if (gamepads) gamepads->Handle(event, Now(), [this](const PcKey& key) { PushKey(key); });
         break;
     }
+  }
+
+  // A key for the game, from the keyboard or a gamepad.
+  void PushKey(const PcKey& key) {
+    if (pc == nullptr) return;
+    if (key.kind == PcKey::Kind::EXTENDED) {
+      pc->keyboard.PushExtended(key.code);
+    } else {
+      pc->keyboard.PushCharacter(key.code);
+    }
+    ++inputEvents;
+    lastInput = Now();
   }
 
   void HandleKeyDown(const SDL_KeyboardEvent& key) {
@@ -300,15 +326,7 @@ struct SdlHost::Impl {
       return;
     }
     if (pc == nullptr) return;
-    const std::optional<PcKey> pcKey = PcKeyOfKeyPress(key.keysym);
-    if (!pcKey) return;
-    if (pcKey->kind == PcKey::Kind::EXTENDED) {
-      pc->keyboard.PushExtended(pcKey->code);
-    } else {
-      pc->keyboard.PushCharacter(pcKey->code);
-    }
-    ++inputEvents;
-    lastInput = Now();
+    if (const std::optional<PcKey> pcKey = PcKeyOfKeyPress(key.keysym)) PushKey(*pcKey);
   }
 
   void HandleButton(const SDL_MouseButtonEvent& button) {
@@ -340,13 +358,26 @@ struct SdlHost::Impl {
     RenderFrame(*pc, PhaseOn(now, BLINK_HALF_PERIOD_SECONDS),
                 PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS), shot);
     const std::string name = SaveScreenshot(shot);
-    if (!name.empty()) std::fprintf(stderr, "Ballista: saved %s\n", name.c_str());
+    if (name.empty()) return;
+    std::error_code error;
+    const std::filesystem::path where = std::filesystem::absolute(name, error);
+    const std::string said = "Ballista: screenshot saved to " + (error ? name : where.string());
+    std::printf("%s\n", said.c_str());
+    std::fflush(stdout);
+    SDL_SetWindowTitle(video->Window(), said.c_str());
+    titleRestore = now + TITLE_NOTICE_SECONDS;
   }
 
   // --- waiting -------------------------------------------------------------------
 
   void ThrowIfClosed() const {
     if (closed) throw HostClosed{};
+  }
+
+  // The next moment something is due besides presenting: a gamepad's key
+  // repeat, or the title's return from a notice.
+  double NextTimer() const {
+    return std::min(titleRestore, gamepads ? gamepads->NextRepeat() : NEVER);
   }
 
   // Handles events and presents until `deadline`, or until input arrives
@@ -361,7 +392,7 @@ struct SdlHost::Impl {
       if (untilInput && inputEvents != inputBefore) return;
       now = Now();
       if (now >= deadline) return;
-      const double wake = std::min(deadline, NextPresent(now));
+      const double wake = std::min({deadline, NextPresent(now), NextTimer()});
       const double span = wake - now;
       if (wake == deadline && span < FINE_SLEEP) {
         std::this_thread::sleep_for(std::chrono::duration<double>(span));
@@ -376,7 +407,7 @@ SdlHost::SdlHost() : impl_(std::make_unique<Impl>()) {}
 
 SdlHost::~SdlHost() = default;
 
-void SdlHost::Open() {
+void SdlHost::Open(bool fullscreen) {
   const char* trace = std::getenv("BALLISTA_TRACE_FIRST_FRAME");
   impl_->traceFirstFrame = trace != nullptr && std::string(trace) == "1";
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -390,8 +421,10 @@ void SdlHost::Open() {
     throw std::runtime_error("no display to open the window on (DISPLAY is not set?)");
   }
   impl_->video = std::make_unique<SdlVideo>();
+  if (fullscreen) impl_->video->ToggleFullscreen();
   impl_->eventWait = std::make_unique<EventWait>(impl_->video->Window());
   impl_->audio = std::make_unique<SdlAudio>();
+  impl_->gamepads = std::make_unique<Gamepads>();
   SDL_StartTextInput();
   impl_->start = Impl::SteadyClock::now();
 }
@@ -399,8 +432,15 @@ void SdlHost::Open() {
 void SdlHost::ReportError(const std::string& message) {
   std::fprintf(stderr, "%s\n", message.c_str());
   if (impl_->video) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Ballista", message.c_str(),
-                             impl_->video->Window());
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, TITLE, message.c_str(), impl_->video->Window());
+    return;
+  }
+  // Before the window opens, a box of its own, unless a window nobody can
+  // see was asked for (the tests); without a display it simply fails.
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  const std::string asked = driver != nullptr ? driver : "";
+  if (asked != "dummy" && asked != "offscreen") {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, TITLE, message.c_str(), nullptr);
   }
 }
 

@@ -13,9 +13,11 @@ class SdlHost : public Host {
   SdlHost();
   ~SdlHost() override;
 
-  // Opens the window and the audio device (no audio device means silence).
-  void Open();
-  // Shows an error in a message box (and on stderr).
+  // Opens the window, fullscreen if asked, the audio device (no audio
+  // device means silence) and the gamepads.
+  void Open(bool fullscreen = false);
+  // Shows an error on stderr and in a message box, over the window when it
+  // is open, else on its own (when there is a display).
   void ReportError(const std::string& message);
 
   void Attach(Pc& pc) override;

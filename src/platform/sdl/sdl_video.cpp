@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/window_size.h"
+
 namespace {
 
-constexpr int BASE_WIDTH = 640;
-constexpr int BASE_HEIGHT = 480;
 constexpr int MINIMUM_WIDTH = 320;
 constexpr int MINIMUM_HEIGHT = 240;
 // The overscan frame, as a share of the picture's width.
@@ -32,17 +32,11 @@ std::runtime_error VideoError(const std::string& what) {
   return std::runtime_error(what + ": " + SDL_GetError());
 }
 
-// Twice the VGA screen, smaller when the desktop's usable area is smaller
-// (keeping room for the window's title bar).
-void DefaultWindowSize(int& width, int& height) {
-  width = 2 * BASE_WIDTH;
-  height = 2 * BASE_HEIGHT;
+// Sized for the display's usable area; 1x when that is unknown.
+WindowSize FirstWindowSize() {
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
-  const double fit = std::min(
-      {1.0, usable.w / static_cast<double>(width), usable.h * 0.94 / static_cast<double>(height)});
-  width = std::max(MINIMUM_WIDTH, static_cast<int>(width * fit));
-  height = std::max(MINIMUM_HEIGHT, static_cast<int>(height * fit));
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return WindowForScale(1);
+  return DefaultWindowSize(usable.w, usable.h);
 }
 
 // Without a GPU, OpenGL would be a software rasteriser with a large library
@@ -97,11 +91,9 @@ PictureLayout LayOutPicture(int outputWidth, int outputHeight) {
 
 SdlVideo::SdlVideo() {
   PreferSoftwareWithoutGpu();
-  int width = 0;
-  int height = 0;
-  DefaultWindowSize(width, height);
-  window_ = SDL_CreateWindow("Ballista", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const WindowSize size = FirstWindowSize();
+  window_ = SDL_CreateWindow("Ballista", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
+                             size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) throw VideoError("cannot open the window");
   SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
   // The software renderer would draw on the window surface anyway; drawing
@@ -131,7 +123,24 @@ SdlVideo::~SdlVideo() {
 
 void SdlVideo::ToggleFullscreen() {
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-  SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+// Fullscreen is the window manager's to grant. Without one the window would
+// keep its size while SDL draws for the whole display, cutting the picture
+// off; so the window first covers the display itself, and gets its own place
+// back afterwards.
+  if (fullscreen) {
+    SDL_SetWindowFullscreen(window_, 0);
+    SDL_SetWindowSize(window_, windowedPlace_.w, windowedPlace_.h);
+    SDL_SetWindowPosition(window_, windowedPlace_.x, windowedPlace_.y);
+    return;
+  }
+  SDL_GetWindowPosition(window_, &windowedPlace_.x, &windowedPlace_.y);
+  SDL_GetWindowSize(window_, &windowedPlace_.w, &windowedPlace_.h);
+  SDL_Rect display;
+  if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &display) == 0) {
+    SDL_SetWindowPosition(window_, display.x, display.y);
+    SDL_SetWindowSize(window_, display.w, display.h);
+  }
+  SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
 void SdlVideo::InvalidateTextures() {

@@ -83,6 +83,7 @@ class SdlVideo {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // none when drawing on the window surface
   SDL_Texture* source_ = nullptr;     // the frame at native size
+  SDL_Rect windowedPlace_{};          // where the window was before fullscreen
   SDL_Texture* scaled_ = nullptr;     // the frame at an integer multiple
   SDL_Texture* arrow_ = nullptr;
   bool targetsSupported_ = false;

@@ -5,5 +5,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALLISTA_TESTS=ON \
   -DBALLISTA_BENCH=ON
 "$here/scripts/check_sdl_seam.sh"
+# The browser build and its driver, for the tests in tests/web.
+"$here/scripts/setup-web.sh"
 cd "$here/build"
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -33,7 +33,7 @@ function Panel(screen) {
   };
 }
 
-test('a first visit: configuration, scoresheet, a new player, a shot on the battlefield, the end',
+test('a first visit: configuration, scoresheet, a new player, a shot fired by a click, the end',
      async () => {
        const game = await GamePage.Open(browser, site.url);
 
@@ -73,8 +73,12 @@ test('a first visit: configuration, scoresheet, a new player, a shot on the batt
        const menBefore = Panel(screen).men1;
        assert.equal(menBefore, 100);
 
-       // Enter fires: the shot costs the shooter 6 to 14 men.
-       await game.Keys('Enter');
+       // A click on "[Shoot Weapon]", through the page's scaling, fires: the
+       // shot costs the shooter 6 to 14 men.
+       const shootRow = screen.rows.findIndex((row) => row.includes('[Shoot Weapon]'));
+       assert.ok(shootRow >= 0, 'no [Shoot Weapon] on the panel');
+       const shootColumn = screen.rows[shootRow].indexOf('[Shoot Weapon]') + 3;
+       await game.ClickCell(shootRow, shootColumn, 14);
        const fired = Date.now() + 30000;
        let men = menBefore;
        while (men === menBefore) {

@@ -183,6 +183,23 @@ export class GamePage {
     await this.page.keyboard.type(text, {delay: 40});
   }
 
+  // Clicks the middle of the text cell at `row`, `column` (0-based) of the
+  // picture, wherever the page has scaled it to.
+  async ClickCell(row, column, cellHeight) {
+    const box = await this.page.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const rect = canvas.getBoundingClientRect();
+      return {left: rect.left, top: rect.top, width: rect.width, height: rect.height,
+              pixelsWide: canvas.width, pixelsHigh: canvas.height};
+    });
+    const x = box.left + ((column * 8 + 4) / box.pixelsWide) * box.width;
+    const y = box.top + ((row * cellHeight + cellHeight / 2) / box.pixelsHigh) * box.height;
+    await this.page.mouse.move(x, y, {steps: 4});
+    await this.page.mouse.down();
+    await sleep(80);
+    await this.page.mouse.up();
+  }
+
   // Whether the page says that the program has ended.
   async Ended() {
     return this.page.evaluate(() => !document.getElementById('ended').hidden);

@@ -60,8 +60,8 @@ int HotSpotCode(GameState& state) {
 void ShowValues(Game& game) {
   const GameState& state = game.state;
   const int side = state.currentSide;
-  WriteAt(game, 1, ValueColumn(side), state.angleColour, FormatNumber("###", state.angle[side]));
-  WriteAt(game, 2, ValueColumn(side), state.speedColour, FormatNumber("###", state.speed[side]));
+  WriteSideValue(game, 1, side, state.angleColour, state.angle[side]);
+  WriteSideValue(game, 2, side, state.speedColour, state.speed[side]);
 }
 
 void GetInput(Game& game) {

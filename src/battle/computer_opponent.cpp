@@ -3,16 +3,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "battle/firing_turn.h"
 #include "core/game.h"
-#include "core/panel_text.h"
-#include "core/picture.h"
 #include "core/rounding.h"
 #include "core/sound_effects.h"
 
 namespace {
 
 constexpr int COMPUTER_SIDE = 2;
-constexpr int COMPUTER_COLUMN = 76;
 constexpr int LOWEST_MIN_ANGLE = 72;
 
 // Real division, rounded halves to even.
@@ -75,7 +73,7 @@ void Correct(Game& game, int reference, int error) {
 void CountTo(Game& game, int row, int from, int to) {
   const int step = to > from ? 1 : -1;
   for (int value = from;; value += step) {
-    WriteAt(game, row, COMPUTER_COLUMN, value == to ? 8 : 14, FormatNumber("###", value));
+    WriteSideValue(game, row, COMPUTER_SIDE, value == to ? 8 : 14, value);
     if (game.state.soundOn != 0) Tone(game, 4000, 0.1);
     game.pc.clock.Wait(0.054);
     if (value == to) break;

@@ -19,7 +19,7 @@ namespace {
 
 void ShowMenLeft(Game& game) {
   for (int side = 1; side <= 2; ++side) {
-    WriteAt(game, 3, ValueColumn(side), 3 + side, FormatNumber("###", game.state.menLeft[side]));
+    WriteSideValue(game, 3, side, 3 + side, game.state.menLeft[side]);
   }
 }
 
@@ -61,8 +61,8 @@ void StartTurn(Game& game) {
 void Fire(Game& game) {
   GameState& state = game.state;
   const int side = state.currentSide;
-  WriteAt(game, 1, ValueColumn(side), 8, FormatNumber("###", state.angle[side]));
-  WriteAt(game, 2, ValueColumn(side), 8, FormatNumber("###", state.speed[side]));
+  WriteSideValue(game, 1, side, 8, state.angle[side]);
+  WriteSideValue(game, 2, side, 8, state.speed[side]);
   // The shot is fired even when its cost leaves the gun without men.
   state.menLeft[side] = std::max(0, state.menLeft[side] - RandomInt(game, 6, 14));
   FireShell(game);
@@ -72,6 +72,15 @@ void Fire(Game& game) {
 
 int ValueColumn(int side) {
   return side == 1 ? 13 : 76;
+}
+
+// Side 1's values have columns 13 to 18 before a name can begin (at column 19
+// at the earliest); side 2's reach the screen's edge at column 80.
+void WriteSideValue(Game& game, int row, int side, int colour, int value) {
+  const std::size_t room = side == 1 ? 6 : 5;
+  std::string text = FormatNumber("###", value);
+  if (text.size() < room) text.resize(room, ' ');
+  WriteAt(game, row, ValueColumn(side), colour, text);
 }
 
 void PlayTurn(Game& game) {

@@ -85,7 +85,8 @@ void DrawValues(Game& game, int selectedOption) {
     const bool selected = i == selectedOption;
     const std::string value =
         i == SPEED_OPTION ? FormatNumber("##", state.gameSpeed) : UpperCase(state.settingTexts[i]);
-    game.pc.text.PrintAt(7 + i, 36, selected ? 14 : 1, selected ? 1 : 3, value);
+    game.pc.text.PrintAt(7 + i, 36, selected ? 14 : 1, selected ? 1 : 3,
+                         std::string_view(value).substr(0, SETTING_TEXT_WIDTH));
   }
 }
 

@@ -20,6 +20,16 @@ std::string WithoutTrailingBlanks(const std::string& text) {
   return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
+// The defaults apply whether or not an unusable file can be deleted: in a
+// folder the game may not change, the game still starts, and only saving
+// reports the failure.
+void DeleteUnusableFile(const std::string& name) {
+  try {
+    DeleteFile(name);
+  } catch (const FileError&) {
+  }
+}
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -126,16 +136,18 @@ void LoadSettings(Game& game) {
   state.settingTexts.Fill(std::string());
   const bool exists = FileExists(name);
   if (!exists || FileLength(name) == 0) {
-    if (exists) DeleteFile(name);
+    if (exists) DeleteUnusableFile(name);
     LoadDefaultSettings(game);
   } else {
     const std::vector<std::string> lines = ReadTextLines(name);
     if (lines.size() < SETTING_COUNT) {
-      DeleteFile(name);
+      DeleteUnusableFile(name);
       LoadDefaultSettings(game);
     } else {
+      // Only what the screen can show is kept, and so saved back.
       for (int i = 1; i <= SETTING_COUNT; ++i) {
-        state.settingTexts[i] = lines[static_cast<std::size_t>(i - 1)];
+        state.settingTexts[i] =
+            lines[static_cast<std::size_t>(i - 1)].substr(0, SETTING_TEXT_WIDTH);
       }
     }
   }

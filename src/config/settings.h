@@ -4,6 +4,10 @@
 
 struct Game;
 
+// The most characters of a setting's text that the configuration screen can
+// show in its field; a longer line of the file is cut to it when read.
+constexpr int SETTING_TEXT_WIDTH = 24;
+
 // The settings file in the current directory: titleText + ".CFG".
 std::string SettingsFileName(const Game& game);
 

@@ -9,6 +9,14 @@ constexpr int TWINKLE_COLOUR = 11;
 constexpr int MOON_CLEARANCE = 70;
 constexpr int FLASH_YELLOW = 62;  // drawn as 14: the drawing layer keeps the low four bits
 constexpr int SKY_FLASH_COLOUR = 40;
+// Each sight of the shooting star and its strike is held for a moment, as the
+// battle holds its flashes and sparks: the screen is shown only while the
+// program sleeps, so a point lit and put back at once would never be seen.
+// A star step is short, so the star crosses the sky in about a second and
+// the wait still sees input at every step; the strike holds for 0.08 s.
+constexpr double STAR_STEP_SECONDS = 0.003;
+constexpr double SPARK_SECONDS = 0.003;
+constexpr double FLASH_SECONDS = 0.02;
 
 bool InputSeen(Game& game) {
   const GameState& state = game.state;
@@ -59,11 +67,14 @@ void StrikeGround(Game& game, int sx) {
     if (!IsColumn(x)) continue;
     for (int r = 2; r >= 1; --r) {
       screen.Circle(x, state.groundHeight[x], r, FLASH_YELLOW);
+      game.pc.clock.Pause(SPARK_SECONDS);
       screen.Circle(x, state.groundHeight[x], r, TWINKLE_COLOUR);
+      game.pc.clock.Pause(SPARK_SECONDS);
       screen.Circle(x, state.groundHeight[x], r, 0);
     }
   }
   screen.SetPalette(0, SKY_FLASH_COLOUR);
+  game.pc.clock.Pause(FLASH_SECONDS);
   screen.SetPalette(0, 0);
 }
 
@@ -87,9 +98,12 @@ bool ShootingStar(Game& game) {
       return false;
     }
     if (ReadInputSeen(game)) return true;
+    // Above the top edge (colour -1) the star is not drawn, so not held.
     const int colour = screen.Point(sx, y);
+    if (colour < 0) continue;
     screen.SetPoint(sx, y, TWINKLE_COLOUR);
-    if (colour >= 0) screen.SetPoint(sx, y, colour);
+    game.pc.clock.Pause(STAR_STEP_SECONDS);
+    screen.SetPoint(sx, y, colour);
   }
   return false;
 }

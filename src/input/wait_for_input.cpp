@@ -86,10 +86,15 @@ void FlushKeyboard(Game& game) {
   game.pc.FlushKeyboard();
 }
 
+// A click made while nothing read the mouse (on a menu, during a shell's
+// flight or the computer's turn) is dropped with the keys typed meanwhile;
+// otherwise it would act in this wait, on whatever the pointer was placed
+// over (the angle's raise spot at every turn).
 void WaitForInput(Game& game) {
   GameState& state = game.state;
   if (state.mousePresent) ShowMousePointer(game);
   FlushKeyboard(game);
+  game.pc.mouse.DropReleasedPresses();
   for (;;) {
     if (state.mousePresent) ReadMouse(game);
     if (state.skyAnimation && SkyAnimationStep(game)) break;

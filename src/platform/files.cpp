@@ -130,16 +130,16 @@ std::vector<std::string> ReadTextLines(const std::string& name) {
   }
   file.Close();
 
+  // CR LF, LF and a lone CR each end one line.
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < content.size()) {
-    std::size_t end = content.find('\n', start);
-    const std::size_t next = end == std::string::npos ? content.size() : end + 1;
+    std::size_t end = content.find_first_of("\r\n", start);
     if (end == std::string::npos) end = content.size();
-    std::size_t stop = end;
-    if (stop > start && content[stop - 1] == '\r') --stop;
-    lines.push_back(content.substr(start, stop - start));
-    start = next;
+    lines.push_back(content.substr(start, end - start));
+    if (end == content.size()) break;
+    start = end + 1;
+    if (content[end] == '\r' && start < content.size() && content[start] == '\n') ++start;
   }
   return lines;
 }

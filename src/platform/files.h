@@ -20,8 +20,8 @@ void DeleteFile(const std::string& name);
 // Replaces `to` atomically when it exists.
 void RenameFile(const std::string& from, const std::string& to);
 
-// Text files whose lines end in CR LF. Reading also accepts a bare LF and a
-// last line without an ending.
+// Text files whose lines end in CR LF. Reading also accepts a bare LF, a lone
+// CR and a last line without an ending.
 std::vector<std::string> ReadTextLines(const std::string& name);
 // Creates the file anew and writes each line followed by CR LF.
 void WriteTextLines(const std::string& name, const std::vector<std::string>& lines);

@@ -22,6 +22,10 @@ class MouseDriver {
   // Function 3. A press that was released before this reading is still
   // reported once, so that no quick click is lost between two polls.
   void Read(int& buttons, int& x, int& y);
+  // Forgets presses already released, as a flush empties the keyboard: a
+  // click made before a wait began must not act in it. Buttons still held
+  // are kept, so holding one down goes on repeating.
+  void DropReleasedPresses() { latched_ = 0; }
   // Function 4: the host warps its own pointer when PlacementPending().
   void SetPosition(int x, int y);
   // Functions 7 and 8.

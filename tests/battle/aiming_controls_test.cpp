@@ -104,6 +104,30 @@ TEST(AimingControls, SideTwoWritesItsValuesAtColumn76) {
   EXPECT_EQ(aiming.TextAt(2, 76, 3), "300");
 }
 
+// The computer's speed can pass 999 and shows as "%1304"; a later three-digit
+// value must not leave the last digits of it behind ("46704").
+TEST(AimingControls, ANarrowerValueClearsTheCellsOfAWiderOne) {
+  const struct {
+    int side;
+    int wide;
+    const char* wideText;
+  } cases[] = {{2, 1304, "%1304"}, {1, 1304, "%1304 "}, {1, -1000, "%-1000"}};
+  for (const auto& c : cases) {
+    Aiming aiming(OPPONENT_HUMAN, false, c.side);
+    const int column = c.side == 1 ? 13 : 76;
+    const int room = c.side == 1 ? 6 : 5;
+    aiming.game.state.speed[c.side] = c.wide;
+    aiming.host.Key(27);
+    aiming.Run();
+    EXPECT_EQ(aiming.TextAt(2, column, room), c.wideText);
+    aiming.game.state.speed[c.side] = 467;
+    aiming.host.Key(27);
+    aiming.Run();
+    EXPECT_EQ(aiming.TextAt(2, column, room), "467" + std::string(room - 3, ' '))
+        << "side " << c.side << " after " << c.wide;
+  }
+}
+
 TEST(AimingControls, F3AndEqualsAskForANewLandscape) {
   for (bool useEquals : {false, true}) {
     Aiming aiming;

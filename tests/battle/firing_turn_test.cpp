@@ -159,6 +159,18 @@ TEST(FiringTurn, PointerWaitsOverTheSidesAngleHotSpot) {
   }
 }
 
+// A click made before the turn (on a menu, during the last flight) would land
+// on the raise spot where every turn places the pointer.
+TEST(FiringTurn, AClickMadeBeforeTheTurnLeavesTheAngleAlone) {
+  Turn turn(1, true);
+  turn.pc.mouse.HostButtonDown(1);
+  turn.pc.mouse.HostButtonUp(1);
+  turn.host.Key(27);
+  PlayTurn(turn.game);
+  EXPECT_EQ(turn.game.state.angle[1], 75);
+  EXPECT_TRUE(turn.host.ScriptEmpty());
+}
+
 TEST(FiringTurn, F3EndsTheTurnWithoutFiring) {
   Turn turn;
   turn.Extended(61);

@@ -240,6 +240,30 @@ TEST_F(ConfigTest, ShowsTheSpeedAsTwoCharactersAndOtherTextsUpperCased) {
   EXPECT_EQ(t.Text(13, 36, 8), "COMPUTER");
 }
 
+// A line of 100,000 characters shows only within the value's field (columns
+// 36 to 59, inside the window's frame) and is saved back as far as it showed.
+TEST_F(ConfigTest, AVeryLongLineStaysInItsFieldAndIsSavedAsShown) {
+  const std::string rest = "\r\nSOUND\r\nNONE\r\n50\r\nSHOW\r\nHUMAN\r\n";
+  WriteFileBytes(CFG, "vga" + std::string(100000, 'x') + rest);
+  ASSERT_EQ(Run(), End::WAITING);
+  const std::string shown = "VGA" + std::string(21, 'X');
+  EXPECT_EQ(t.Text(8, 36, 24), shown);
+  EXPECT_EQ(t.Text(8, 60, 1), " ");
+  EXPECT_EQ(t.Cell(8, 61).character, t.Cell(9, 61).character) << "the window's frame";
+  int outside = 0;
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const bool field = row == 8 && column >= 36 && column <= 59;
+      outside += !field && t.Cell(row, column).character == 'X';
+    }
+  }
+  EXPECT_EQ(outside, 0) << "cells outside the field show the value";
+
+  t.host.Key(13);
+  ASSERT_EQ(Run(), End::RETURNED);
+  EXPECT_EQ(FileBytes(CFG), shown + rest);
+}
+
 TEST_F(ConfigTest, EnterSavesAndReturns) {
   t.Extended(DOWN);
   t.Extended(RIGHT, 2);  // sound off and on again: saved as plain SOUND

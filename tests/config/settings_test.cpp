@@ -1,8 +1,13 @@
 #include "config/settings.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -53,6 +58,26 @@ TEST_P(LoadSettingsTest, FillsTextsAndDecodesValues) {
   }
 }
 
+// Runs `body` in a child process, as the unprivileged user "nobody" when the
+// tests run as root (permissions do not bind root); returns its exit status,
+// or -1 when it could not run.
+int RunUnprivileged(int (*body)()) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) return -1;
+  if (pid == 0) {
+    constexpr unsigned NOBODY = 65534;
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(NOBODY) != 0 || ::setuid(NOBODY) != 0)) {
+      ::_exit(100);
+    }
+    ::_exit(body());
+  }
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
 #define DEFAULTS {"EGA", "SOUND", "NONE", "50", "SHOW", "HUMAN"}, 9, -1, 3, 50, 1, 2
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,6 +123,37 @@ INSTANTIATE_TEST_SUITE_P(
                     LoadCase{"LinesAfterTheSixthAreIgnored",
                              "VGA\r\nSOUND\r\nNONE\r\n50\r\nSHOW\r\nHUMAN\r\nCOMPUTER\r\nextra\r\n",
                              {"VGA", "SOUND", "NONE", "50", "SHOW", "HUMAN"},
+                             12,
+                             -1,
+                             3,
+                             50,
+                             1,
+                             2,
+                             true},
+                    LoadCase{"BareCarriageReturns",
+                             "VGA\rNO SOUND\rSTEADY\r7\rNO SHOW\rCOMPUTER\r",
+                             {"VGA", "NO SOUND", "STEADY", "7", "NO SHOW", "COMPUTER"},
+                             12,
+                             0,
+                             1,
+                             7,
+                             2,
+                             1,
+                             true},
+                    LoadCase{"CarriageReturnBeforeCrLfEndsALineOfItsOwn",
+                             "VGA\r\r\nNO SOUND\r\r\nVARIABLE\r\r\n",
+                             {"VGA", "SOUND", "NONE", "50", "SHOW", "HUMAN"},
+                             12,
+                             -1,
+                             3,
+                             50,
+                             1,
+                             2,
+                             true},
+                    LoadCase{"LongLinesAreCutToWhatTheScreenShows",
+                             "VGA" + std::string(100000, 'z') + "\r\nSOUND\r\nNONE\r\n" +
+                                 std::string(30, '0') + "7\r\nSHOW\r\nHUMAN\r\n",
+                             {"VGAzzzzzzzzzzzzzzzzzzzzz", "SOUND", "NONE", "50", "SHOW", "HUMAN"},
                              12,
                              -1,
                              3,
@@ -194,6 +250,32 @@ TEST(SettingsFileErrors, AreReportedWithTheFileName) {
     EXPECT_FALSE(error.reason.empty());
   }
   EXPECT_THROW(LoadSettings(t.game), FileError);
+}
+
+// In a folder the game may not change, a short settings file cannot be
+// deleted: the game still starts on the defaults, and only saving fails.
+TEST(LoadSettings, AShortFileThatCannotBeDeletedStillGivesTheDefaults) {
+  TempDirectory dir;
+  WriteFileBytes(CFG, "VGA\r\nNO SOUND\r\n");
+  ASSERT_EQ(::chmod(".", 0555), 0);
+  const int status = RunUnprivileged([] {
+    MenuTestGame t;
+    try {
+      LoadSettings(t.game);
+    } catch (const FileError&) {
+      return 1;
+    }
+    if (t.game.state.settingTexts[1] != "EGA" || t.game.state.soundOn != TRUE_FLAG) return 2;
+    try {
+      SaveSettings(t.game);
+    } catch (const FileError&) {
+      return 0;
+    }
+    return 3;
+  });
+  ::chmod(".", 0755);
+  EXPECT_EQ(status, 0) << "1: loading failed, 2: not the defaults, 3: saving did not fail";
+  EXPECT_EQ(FileBytes(CFG), "VGA\r\nNO SOUND\r\n");
 }
 
 TEST(LoadSkillTable, HoldsNamesValuesAndColumns) {

@@ -4,17 +4,69 @@
 
 #include <vector>
 
+#include "core/game.h"
 #include "input/wait_for_input.h"
-#include "support/menu_test_game.h"
+#include "platform/headless/headless_host.h"
+#include "platform/pc.h"
+#include "program/start_up.h"
 
 namespace {
 
 constexpr int GROUND = 100;
 
+// What the screen shows at each pause of the program: the host presents only
+// while the program sleeps, so an effect that no pause sees is never shown.
+class PauseRecordingHost : public HeadlessHost {
+ public:
+  struct Sight {
+    std::vector<std::size_t> twinkled;  // pixels in the star's colour, 11
+    int yellowPixels = 0;
+    int background = 0;  // palette entry 0
+    double start = 0;
+  };
+  void Attach(Pc& pc) override {
+    pc_ = &pc;
+    HeadlessHost::Attach(pc);
+  }
+  void SleepUntil(double when) override {
+    if (recording) Record();
+    HeadlessHost::SleepUntil(when);
+  }
+
+  bool recording = false;
+  std::vector<Sight> sights;
+  int keyAtSight = 0;  // pushes a key at that pause (1-based), when not 0
+  double keyPushedAt = -1;
+
+ private:
+  void Record() {
+    Sight sight;
+    const std::vector<std::uint8_t>& pixels = pc_->graphics.Pixels();
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      if (pixels[i] == 11) sight.twinkled.push_back(i);
+      sight.yellowPixels += pixels[i] == 14;
+    }
+    sight.background = pc_->graphics.PaletteColour(0);
+    sight.start = Now();
+    sights.push_back(sight);
+    if (keyAtSight > 0 && static_cast<int>(sights.size()) == keyAtSight) {
+      pc_->keyboard.PushCharacter('k');
+      keyPushedAt = Now();
+    }
+  }
+
+  Pc* pc_ = nullptr;
+};
+
 // The EGA battlefield in battlefield units over the whole screen, a flat
 // ground of height 100 in green and a black sky.
-struct SkyGame : MenuTestGame {
+struct SkyGame {
+  PauseRecordingHost host;
+  Pc pc{host};
+  Game game{pc};
+
   explicit SkyGame(unsigned seed) {
+    SetStartUpValues(game.state);
     game.random.Seed(seed);
     pc.SetGraphicsMode(VIDEO_EGA);
     pc.graphics.SetWorldWindow(0, 0, 1000, 1000);
@@ -27,6 +79,32 @@ struct SkyGame : MenuTestGame {
     for (int x = fromX; x <= toX; ++x) pc.graphics.Line(x, GROUND + 30, x, 1000, colour);
   }
   std::vector<std::uint8_t> Pixels() const { return pc.graphics.Pixels(); }
+  // Pauses that showed a lit point of the sky as a twinkle.
+  int TwinklesSeenIn(int colour) const {
+    int seen = 0;
+    for (const PauseRecordingHost::Sight& sight : host.sights) {
+      for (const std::size_t pixel : sight.twinkled) seen += litBefore_[pixel] == colour;
+    }
+    return seen;
+  }
+  // Starts recording the pauses, with the sky as it is now.
+  void NoteSky() {
+    litBefore_ = Pixels();
+    host.recording = true;
+  }
+  // Steps the animation until a shooting star has struck the ground.
+  bool StepUntilAStrike() {
+    for (int step = 0; step < 200000; ++step) {
+      if (SkyAnimationStep(game)) return false;
+      for (int x = 1; x <= 1000; ++x) {
+        if (game.state.groundHeight[x] != GROUND) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::uint8_t> litBefore_;
 };
 
 TEST(SkyAnimationStep, ATwinkleRestoresTheStarAfterOneTick) {
@@ -55,12 +133,13 @@ TEST(SkyAnimationStep, StarsNearTheMoonNeverTwinkle) {
   SkyGame t(11);
   t.game.state.moonX = 500;
   t.LightSky(440, 560, 15);  // only the sky right around the moon is lit
+  t.NoteSky();
   for (int step = 0; step < 3000; ++step) SkyAnimationStep(t.game);
-  EXPECT_EQ(t.pc.clock.Ticks(), 0) << "no twinkle within 70 of the moon";
+  EXPECT_EQ(t.TwinklesSeenIn(15), 0) << "no twinkle within 70 of the moon";
 
   t.game.state.moonX = 1070;  // round 10 on: no moon
-  for (int step = 0; step < 3000 && t.pc.clock.Ticks() == 0; ++step) SkyAnimationStep(t.game);
-  EXPECT_GT(t.pc.clock.Ticks(), 0) << "without a moon the same stars twinkle";
+  for (int step = 0; step < 3000 && t.TwinklesSeenIn(15) == 0; ++step) SkyAnimationStep(t.game);
+  EXPECT_GT(t.TwinklesSeenIn(15), 0) << "without a moon the same stars twinkle";
 }
 
 TEST(SkyAnimationStep, ASpeckBlackensOnePointWellBelowTheSurface) {
@@ -97,6 +176,43 @@ TEST(SkyAnimationStep, AShootingStarRaisesTheGroundWhereItStrikes) {
   }
   EXPECT_EQ(raised, (std::vector<int>{1, 3, 5, 3, 1}));
   EXPECT_EQ(t.pc.graphics.PaletteColour(0), 0) << "the sky's flash is over";
+}
+
+// With no star in the sky nothing twinkles, so every pause belongs to a
+// shooting star or its strike.
+TEST(SkyAnimationStep, TheShootingStarAndItsStrikeAreEachShownForAMoment) {
+  SkyGame t(5);
+  t.NoteSky();
+  ASSERT_TRUE(t.StepUntilAStrike()) << "no shooting star reached the ground";
+  int starSights = 0;
+  int yellowSights = 0;
+  int skyFlashSights = 0;
+  for (const PauseRecordingHost::Sight& sight : t.host.sights) {
+    starSights += sight.twinkled.size() == 1 && sight.yellowPixels == 0;
+    yellowSights += sight.yellowPixels > 0;
+    skyFlashSights += sight.background == 40;
+  }
+  EXPECT_GT(starSights, 50) << "the falling star is seen at its steps";
+  EXPECT_GT(yellowSights, 0) << "the yellow flash where it strikes is seen";
+  EXPECT_EQ(skyFlashSights, 1) << "the sky's flash is seen";
+  const double held = t.host.Now() - t.host.sights.front().start;
+  EXPECT_LT(held, 2.0) << "the star and its strike hold the sky for long";
+  EXPECT_EQ(t.pc.graphics.PaletteColour(0), 0);
+  int left = 0;
+  for (const std::uint8_t pixel : t.pc.graphics.Pixels()) left += pixel == 11 || pixel == 14;
+  EXPECT_EQ(left, 0) << "the star and its flash leave no trace in the sky";
+}
+
+TEST(SkyAnimationStep, AKeyDuringAShootingStarEndsTheStepAtItsNextPoint) {
+  SkyGame t(5);
+  t.NoteSky();
+  t.host.keyAtSight = 20;
+  bool ended = false;
+  for (int step = 0; step < 200000 && !ended; ++step) ended = SkyAnimationStep(t.game);
+  ASSERT_TRUE(ended);
+  ASSERT_GE(t.host.keyPushedAt, 0) << "no shooting star crossed the sky";
+  EXPECT_EQ(t.host.sights.size(), 20u) << "the star went on after the key";
+  EXPECT_LE(t.host.Now() - t.host.keyPushedAt, 0.01);
 }
 
 TEST(SkyAnimationStep, IsTheSameForTheSameSeed) {

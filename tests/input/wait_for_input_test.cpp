@@ -183,6 +183,30 @@ TEST(WaitForInput, IgnoresTheMouseWhileItIsNotInUse) {
   EXPECT_EQ(t.game.state.keyCode, 'z');
 }
 
+// A click made while nothing read the mouse is dropped like a key typed
+// meanwhile; a button still held down when the wait begins is a click at once
+// (holding it repeats), and a quick click during the wait is still seen.
+TEST(WaitForInput, DropsClicksMadeBeforeTheWaitButNotAButtonStillHeld) {
+  MouseGame t;
+  t.pc.mouse.HostMove(8 * 9 + 3, 14 * 4 + 5);
+  t.pc.mouse.HostButtonDown(1);
+  t.pc.mouse.HostButtonUp(1);
+  t.host.Key('q');
+  WaitForInput(t.game);
+  EXPECT_EQ(t.game.state.clickButtons, 0) << "the earlier click acted in this wait";
+  EXPECT_EQ(t.game.state.keyCode, 'q');
+
+  t.pc.mouse.HostButtonDown(4);
+  WaitForInput(t.game);
+  EXPECT_EQ(t.game.state.clickButtons, 4);
+  EXPECT_TRUE(t.host.ScriptEmpty());
+
+  t.pc.mouse.HostButtonUp(4);
+  t.host.Click(0, 0, 2, 1.0);
+  WaitForInput(t.game);
+  EXPECT_EQ(t.game.state.clickButtons, 2);
+}
+
 TEST(FlushKeyboard, DropsEveryWaitingKey) {
   MenuTestGame t;
   t.pc.keyboard.PushCharacter('a');

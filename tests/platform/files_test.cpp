@@ -64,7 +64,7 @@ TEST(Files, TextLinesAreWrittenWithCrLf) {
   EXPECT_EQ(info.st_mode & 0777 & ~0022u, 0644u & ~0022u);
 }
 
-TEST(Files, ReadTextLinesAcceptsCrLfLfAndAnUnendedLastLine) {
+TEST(Files, ReadTextLinesAcceptsCrLfLfLoneCrAndAnUnendedLastLine) {
   TempDirectory dir;
   const struct {
     std::string bytes;
@@ -76,7 +76,10 @@ TEST(Files, ReadTextLinesAcceptsCrLfLfAndAnUnendedLastLine) {
       {"a\r\nb", {"a", "b"}},
       {"\r\n\r\nx", {"", "", "x"}},
       {"mixed\nends\r\n", {"mixed", "ends"}},
-      {"in\rside\r\n", {"in\rside"}},
+      {"bare\rcr\r", {"bare", "cr"}},
+      {"a\n\nb\r\rc", {"a", "", "b", "", "c"}},
+      {"cr\r\r\nlf", {"cr", "", "lf"}},
+      {"lf cr\n\r", {"lf cr", ""}},
   };
   for (const auto& c : cases) {
     WriteRaw("t.txt", c.bytes);

@@ -84,6 +84,19 @@ TEST(MouseDriver, ReadReportsAQuickClickOnceThenTheLiveButtons) {
   EXPECT_EQ(Read(mouse).buttons, 0);
 }
 
+TEST(MouseDriver, DroppingReleasedPressesKeepsTheButtonsStillHeld) {
+  MouseDriver mouse = InstalledDriver();
+  mouse.Reset();
+  mouse.HostButtonDown(1);
+  mouse.HostButtonUp(1);
+  mouse.HostButtonDown(2);
+  mouse.DropReleasedPresses();
+  EXPECT_EQ(Read(mouse).buttons, 2);
+  mouse.HostButtonUp(2);
+  mouse.DropReleasedPresses();
+  EXPECT_EQ(Read(mouse).buttons, 0);
+}
+
 TEST(MouseDriver, SetPositionClampsAndAsksTheHostToPlaceThePointer) {
   MouseDriver mouse = InstalledDriver();
   mouse.Reset();

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The real ballista binary without a display: --help and --version answer and
+# exit 0; unknown arguments are named on stderr; the data folder is chosen
+# (option, a game folder as the current folder, else the XDG data folder) and
+# created before the window is looked for; a folder that cannot be created or
+# written is reported at once, naming it and the reason, with status 1.
+# Usage: cli_test.sh PATH_TO_BALLISTA
+set -uo pipefail
+binary="$(realpath "$1")"
+work="$(mktemp -d)"
+chmod 755 "$work"
+trap 'chmod -R u+rwX "$work"; rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# run DIR [ARGS...]: the binary in DIR with no display and HOME=$work/home;
+# sets status, out and err.
+run() {
+  local dir="$1"
+  shift
+  (cd "$dir" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_DATA_HOME \
+    HOME="$work/home" SDL_AUDIODRIVER=dummy timeout 20 "${run_as[@]}" "$binary" "$@") \
+    >"$work/out" 2>"$work/err" </dev/null
+  status=$?
+  out="$(cat "$work/out")"
+  err="$(cat "$work/err")"
+}
+run_as=()
+xdg_folder="$work/home/.local/share/ballista"
+mkdir -p "$work/home" "$work/empty"
+
+# --help and --version: no window, no display, no folder made.
+run "$work/empty" --help
+[ "$status" -eq 0 ] || fail "--help ended with status $status: $err"
+grep -q '^Usage: ballista' <<<"$out" || fail "--help shows no usage: $out"
+grep -q 'Enter, Space *fire' <<<"$out" || fail "--help does not name the keys"
+grep -qF "This run would use $xdg_folder" <<<"$out" || fail "--help does not say where the files are"
+[ -z "$err" ] || fail "--help wrote to stderr: $err"
+[ -e "$xdg_folder" ] && fail "--help created $xdg_folder"
+run "$work/empty" --version
+[ "$status" -eq 0 ] && [ "$out" = "Ballista v1.3" ] || fail "--version: status $status, '$out'"
+
+# Unknown arguments are named on one line and ignored.
+run "$work/empty" --data-dir "$work/given" -psn_0_42 extra
+grep -qx 'ballista: ignoring -psn_0_42 extra' <<<"$err" || fail "unknown arguments not named: $err"
+# The folder is settled before the display is looked for.
+[ -d "$work/given" ] || fail "--data-dir did not create its folder"
+[ -e "$xdg_folder" ] && fail "--data-dir still created $xdg_folder"
+
+# A game folder of old is kept; an empty folder sends the files to XDG.
+mkdir "$work/game"
+printf 'VGA\r\n' >"$work/game/Ballista.CFG"
+run "$work/game"
+[ -e "$xdg_folder" ] && fail "a folder with Ballista.CFG still created $xdg_folder"
+run "$work/empty"
+[ -d "$xdg_folder" ] || fail "no $xdg_folder created when started in an empty folder"
+[ -z "$(ls -A "$work/empty")" ] || fail "files left in the empty current folder: $(ls -A "$work/empty")"
+
+# Folders that cannot be used: reported at once, status 1, nothing made.
+touch "$work/file"
+run "$work/empty" --data-dir "$work/file/ballista"
+[ "$status" -eq 1 ] || fail "a folder under a file: status $status"
+[ "$(head -n 1 <<<"$err")" = "Ballista: cannot keep the files in $work/file/ballista: Not a directory" ] ||
+  fail "a folder under a file: '$err'"
+
+mkdir -p "$work/locked/game"
+printf 'VGA\r\n' >"$work/locked/game/Ballista.CFG"
+chmod 555 "$work/locked" "$work/locked/game"
+# Permissions do not hold back the superuser: be somebody else.
+[ "$(id -u)" -eq 0 ] && run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+run "$work/empty" --data-dir "$work/locked/ballista"
+[ "$status" -eq 1 ] || fail "an uncreatable folder: status $status"
+[ "$(head -n 1 <<<"$err")" = "Ballista: cannot keep the files in $work/locked/ballista: Permission denied" ] ||
+  fail "an uncreatable folder: '$err'"
+# A read-only game folder is found out before any setting is changed.
+run "$work/locked/game"
+[ "$status" -eq 1 ] || fail "a read-only game folder: status $status"
+[ "$(head -n 1 <<<"$err")" = "Ballista: cannot keep the files in $work/locked/game: Permission denied" ] ||
+  fail "a read-only game folder: '$err'"
+run_as=()
+
+[ "$failures" -eq 0 ] || exit 1
+echo PASS

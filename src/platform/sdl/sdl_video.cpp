@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_size.h"
 
 namespace {
@@ -96,6 +97,7 @@ SdlVideo::SdlVideo() {
                              size.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (window_ == nullptr) throw VideoError("cannot open the window");
   SDL_SetWindowMinimumSize(window_, MINIMUM_WIDTH, MINIMUM_HEIGHT);
+  SetProgramIcon(window_);
   // The software renderer would draw on the window surface anyway; drawing
   // there directly lets a present touch only what changed.
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);

@@ -81,6 +81,8 @@ sleep 0.2
   || fail "the saved screenshot does not show the expected cells"
 
 # The X screen: a window of another shape shows the picture at 4:3, letterboxed.
+# At the screen's corner, so that the wider window stays on the screen.
+xdotool windowmove --sync "$window" 0 0 || fail "cannot move the window"
 xdotool windowsize --sync "$window" 1000 500 || fail "cannot resize the window"
 letterboxed=""
 for _ in $(seq 20); do

@@ -249,6 +249,10 @@ struct SdlHost::Impl {
   // --- events --------------------------------------------------------------------
 
   void Pump(double now) {
+    // Gamepads start once the first frame is shown, keeping their few
+    // milliseconds out of the start-up; controllers already plugged in are
+    // announced as if plugged in now.
+    if (!gamepads && presentedOnce) gamepads = std::make_unique<Gamepads>();
     lastPump = now;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
@@ -424,7 +428,6 @@ void SdlHost::Open(bool fullscreen) {
   if (fullscreen) impl_->video->ToggleFullscreen();
   impl_->eventWait = std::make_unique<EventWait>(impl_->video->Window());
   impl_->audio = std::make_unique<SdlAudio>();
-  impl_->gamepads = std::make_unique<Gamepads>();
   SDL_StartTextInput();
   impl_->start = Impl::SteadyClock::now();
 }

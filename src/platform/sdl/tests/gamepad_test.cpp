@@ -30,6 +30,8 @@ class GamepadInHost : public ::testing::Test {
     setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     host_.Open();
     pc_ = std::make_unique<Pc>(host_);
+    // The host starts its gamepads after the first frame.
+    Settle();
     device_ = Plug();
   }
 

@@ -37,6 +37,8 @@ as_other_user=()
 if [ "$(id -u)" -eq 0 ]; then
   as_other_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
+# The folder itself is writable for that user: a folder that is not is
+# reported before any file is read.
 check settings_file_unreadable "Ballista: Ballista.CFG: Permission denied" \
-  "printf 'EGA\r\n' >Ballista.CFG; chmod 000 Ballista.CFG" "${as_other_user[@]}"
+  "printf 'EGA\r\n' >Ballista.CFG; chmod 000 Ballista.CFG; chmod 777 ." "${as_other_user[@]}"
 exit $((failures > 0))

@@ -14,7 +14,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_xvfb() {
-  local display=57
+  local display="${BENCH_DISPLAY:-57}"
   for _ in 1 2 3 4 5; do
     while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
       display=$((display + 1))

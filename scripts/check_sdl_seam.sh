@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Fails when an SDL header is included outside the SDL host.
+# Fails when an SDL header is included outside the SDL host (and the bare SDL
+# program that benchmarks measure the start-up against).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 hits=$(grep -rnE '#\s*include\s*[<"]SDL' src tests bench tools --include='*.h' --include='*.cpp' \
-       | grep -v '^src/platform/sdl/' || true)
+       | grep -v '^src/platform/sdl/' | grep -v '^bench/sdl_floor/' || true)
 if [ -n "$hits" ]; then
   echo "SDL headers included outside src/platform/sdl/:"
   echo "$hits"

@@ -1,8 +1,11 @@
 // The browser build as a person plays it: real keys through Chromium, the
 // picture read back from the canvas, the files kept across a reload, and a
-// clean end on Esc.
+// clean end on Esc. The tests run in order in one browser profile: the second
+// finds the files that the first left.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {FreshProfile, GamePage, LaunchBrowser, ServeSite, sleep} from './page_driver.mjs';
@@ -52,6 +55,8 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        await game.Keys('Enter');
        screen = await game.WaitFor('ScoreSheet & Player Selection');
        assert.doesNotMatch(screen.rows.join('\n'), /Webber/);
+       // The first key started the sound, and the keys' clicks played through it.
+       assert.ok(await game.page.evaluate(() => Module.soundBlocksPlayed > 0), 'no sound played');
 
        // Ins adds a player by name.
        await game.Keys('Insert');
@@ -117,9 +122,31 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        await game.page.close();
      });
 
-test('after a reload the settings and the scoresheet are still there', async () => {
+test('after a reload the settings and the scoresheet are still there; Ctrl+F5 saves the picture',
+     async () => {
   const game = await GamePage.Open(browser, site.url);
   await game.WaitFor(/Opponent\W+COMPUTER/, 20);
+
+  const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ballista-downloads-'));
+  const session = await game.page.createCDPSession();
+  await session.send('Browser.setDownloadBehavior', {behavior: 'allow', downloadPath: downloads});
+  await game.page.keyboard.down('Control');
+  await game.page.keyboard.press('F5');
+  await game.page.keyboard.up('Control');
+  const picture = path.join(downloads, 'ballista_001.png');
+  const saved = Date.now() + 10000;
+  while (!fs.existsSync(picture)) {
+    assert.ok(Date.now() < saved, 'Ctrl+F5 saved no ballista_001.png');
+    await sleep(100);
+  }
+  await sleep(200);
+  // The emulated screen at its native size: the PNG header's width and height.
+  const header = fs.readFileSync(picture);
+  assert.equal(header.readUInt32BE(16), 640);
+  assert.equal(header.readUInt32BE(20), 400);
+  fs.rmSync(downloads, {recursive: true, force: true});
+  // Ctrl+F5 did not reload the page: the game still runs, as it was.
+  await game.WaitFor(/Opponent\W+COMPUTER/);
   await game.Keys('Enter');
   await game.WaitFor('Select a Computer Skill Level');
   await game.Keys('Enter');
@@ -132,4 +159,23 @@ test('after a reload the settings and the scoresheet are still there', async () 
   }
   assert.deepEqual(game.problems, []);
   await game.page.close();
+});
+
+test('without a store for files the game still runs and says so once', async () => {
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, 'indexedDB', {value: undefined});
+  });
+  const game = new GamePage(page);
+  await page.goto(site.url);
+  await game.WaitFor('Game Configuration', 20);
+  const notice = await page.evaluate(() => {
+    const element = document.getElementById('notice');
+    return element.hidden ? '' : element.textContent;
+  });
+  assert.match(notice, /only for this visit/);
+  // The settings of this visit are those of a first start.
+  assert.match(await game.Text(), /Opponent\W+HUMAN/);
+  assert.deepEqual(game.problems, []);
+  await page.close();
 });

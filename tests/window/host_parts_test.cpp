@@ -176,6 +176,46 @@ TEST(SharpScaler, OtherSizesBlendOnlyAtPixelEdges) {
             (std::vector<std::uint32_t>{GREY, GREY}));
 }
 
+TEST(SharpScaler, BandsAndPiecesScaledApartGiveTheWholeScaling) {
+  // Any part of the picture, scaled on its own into a buffer of its own size,
+  // holds exactly those pixels of the whole scaling: the window can be drawn
+  // in bands, or only where the pointer was, from the frame alone.
+  std::mt19937 random(5);
+  const auto pick = [&](int low, int high) {
+    return std::uniform_int_distribution<int>(low, high)(random);
+  };
+  Frame frame = MakeFrame(64, 35, std::vector<std::uint32_t>(64 * 35));
+  for (std::uint32_t& pixel : frame.pixels) {
+    pixel = 0xFF000000u | static_cast<std::uint32_t>(pick(0, 0xFFFFFF));
+  }
+  for (const auto& [width, height] : {std::pair{150, 97}, {128, 70}, {40, 25}}) {
+    SharpScaler whole;
+    const std::vector<std::uint32_t> expected = Scaled(whole, frame, width, height);
+    SharpScaler parts;
+    std::vector<std::uint32_t> banded(static_cast<std::size_t>(width) * height);
+    for (int top = 0; top < height; top += 32) {
+      const ScreenRect band{0, top, width, std::min(height, top + 32)};
+      std::vector<std::uint32_t> rows(static_cast<std::size_t>(band.Width()) * band.Height());
+      parts.ScaleArea(frame, band, width, height, rows.data(), band.Width() * 4);
+      std::copy(rows.begin(), rows.end(), banded.begin() + top * width);
+    }
+    ASSERT_EQ(banded, expected) << width << " x " << height;
+    for (int piece = 0; piece < 20; ++piece) {
+      const int left = pick(0, width - 1);
+      const int top = pick(0, height - 1);
+      const ScreenRect area{left, top, pick(left + 1, width), pick(top + 1, height)};
+      std::vector<std::uint32_t> out(static_cast<std::size_t>(area.Width()) * area.Height());
+      parts.ScaleArea(frame, area, width, height, out.data(), area.Width() * 4);
+      for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+          ASSERT_EQ(out[(y - area.top) * area.Width() + (x - area.left)], expected[y * width + x])
+              << width << " x " << height << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST(SharpScaler, RescalingTheChangedPixelsGivesTheWholeScaling) {
   // Frame sizes and picture sizes that blend at edges, shrink and repeat whole.
   struct Case {

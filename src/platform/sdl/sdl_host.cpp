@@ -18,6 +18,7 @@
 #include "platform/renderer.h"
 #include "platform/sdl/event_wait.h"
 #include "platform/sdl/gamepad.h"
+#include "platform/sdl/present_pacing.h"
 #include "platform/sdl/screenshot.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
@@ -28,13 +29,6 @@ namespace {
 
 // Host events are looked at no more often than this from busy loops.
 constexpr double PUMP_INTERVAL = 0.0015;
-// At most one present per display refresh.
-constexpr double PRESENT_INTERVAL = 1.0 / 60.0;
-// Just after a key or a click the answer is shown at once, whatever else (the
-// night sky) presented a moment before; the window is short, so the pace of
-// presents stays bounded.
-constexpr double ANSWER_WINDOW = 0.1;
-constexpr double ANSWER_INTERVAL = 0.004;
 // Below this, a wait finishes with a plain sleep instead of the event queue.
 constexpr double FINE_SLEEP = 0.002;
 constexpr double NEVER = std::numeric_limits<double>::infinity();
@@ -69,6 +63,9 @@ struct SdlHost::Impl {
   double lastPump = -NEVER;
   double lastPresent = -NEVER;
   double lastInput = -NEVER;  // when a key or a button last reached the game
+  Activity activity = Activity::BUSY;
+  bool holdOnScreen = false;  // the last present showed a picture the program held
+  IdleGathering idleGathering;
   bool presentedOnce = false;
   bool windowDirty = true;
   bool frameValid = false;
@@ -108,19 +105,20 @@ struct SdlHost::Impl {
   // When the screen must next be presented, if nothing else happens.
   double NextPresent(double now) const {
     if (pc == nullptr) return NEVER;
-    if (Dirty(now)) return std::max(now, lastPresent + PresentInterval(now));
+    if (Dirty(now)) return std::max(now, PresentDueAt(now));
     double next = NEVER;
     if (blinkingCells) next = std::min(next, NextToggle(now, BLINK_HALF_PERIOD_SECONDS));
     if (cursorShown) next = std::min(next, NextToggle(now, CURSOR_HALF_PERIOD_SECONDS));
     return next;
   }
 
-  double PresentInterval(double now) const {
-    return now - lastInput < ANSWER_WINDOW ? ANSWER_INTERVAL : PRESENT_INTERVAL;
+  double PresentDueAt(double now) const {
+    const bool foreground = holdOnScreen || pc->mouse.Version() != shownMouseVersion;
+    return PresentDue(now, lastPresent, lastInput, activity, foreground);
   }
 
   void PresentIfDue(double now) {
-    if (video && Dirty(now) && now >= lastPresent + PresentInterval(now)) Present(now);
+    if (video && Dirty(now) && now >= PresentDueAt(now)) Present(now);
   }
 
   // Blinking needs redraws only while something on the text screen blinks.
@@ -160,6 +158,7 @@ struct SdlHost::Impl {
     shownBlink = blink;
     shownCursor = cursor;
     lastPresent = now;
+    holdOnScreen = activity == Activity::HOLD;
     UpdateSystemCursor();
     if (!presentedOnce && traceFirstFrame) {
       // Wall-clock time for the start-up measurement, and the CPU time spent
@@ -384,6 +383,15 @@ struct SdlHost::Impl {
     return std::min(titleRestore, gamepads ? gamepads->NextRepeat() : NEVER);
   }
 
+  // What the program does while it is in the host, for the pace of presents.
+  struct Doing {
+    Doing(Impl& host, Activity now) : host(host) { host.activity = now; }
+    ~Doing() { host.activity = Activity::BUSY; }
+    Doing(const Doing&) = delete;
+    Doing& operator=(const Doing&) = delete;
+    Impl& host;
+  };
+
   // Handles events and presents until `deadline`, or until input arrives
   // when `untilInput`, sleeping on the event queue in between.
   void WaitUntil(double deadline, bool untilInput) {
@@ -482,9 +490,23 @@ void SdlHost::Poll() {
   host.ThrowIfClosed();
 }
 
+// Short idles are gathered: most return at once, and one sleeps for them all
+// until the next background present, so an animated wait wakes the program
+// (and the display server) once per present instead of at every step.
 void SdlHost::Idle(double maxSeconds) {
-  if (!impl_->video) return;
-  impl_->WaitUntil(impl_->Now() + std::max(0.0, maxSeconds), true);
+  Impl& host = *impl_;
+  if (!host.video) return;
+  const double now = host.Now();
+  const double wake = host.idleGathering.WakeTime(now, maxSeconds);
+  if (wake <= now) {
+    const Impl::Doing gathered(host, Activity::GATHERED);
+    Poll();
+    return;
+  }
+  const Impl::Doing idling(host, Activity::IDLE);
+  const long inputBefore = host.inputEvents;
+  host.WaitUntil(wake, true);
+  host.idleGathering.Woke(host.Now(), host.inputEvents != inputBefore);
 }
 
 void SdlHost::SleepUntil(double when) {
@@ -493,6 +515,7 @@ void SdlHost::SleepUntil(double when) {
     if (span > 0) std::this_thread::sleep_for(std::chrono::duration<double>(span));
     return;
   }
+  const Impl::Doing holding(*impl_, Activity::HOLD);
   impl_->WaitUntil(when, false);
 }
 

@@ -18,6 +18,8 @@ constexpr int MINIMUM_WIDTH = 320;
 constexpr int MINIMUM_HEIGHT = 240;
 // The overscan frame, as a share of the picture's width.
 constexpr double OVERSCAN_SHARE = 0.015;
+// Rows scaled at a time when the window surface needs a pixel conversion.
+constexpr int BAND_ROWS = 32;
 // The arrow is as tall, in emulated pixels, as on a 400-line screen.
 constexpr int POINTER_REFERENCE_HEIGHT = 400;
 
@@ -115,7 +117,7 @@ SdlVideo::SdlVideo() {
 }
 
 SdlVideo::~SdlVideo() {
-  if (picture_ != nullptr) SDL_FreeSurface(picture_);
+  if (band_ != nullptr) SDL_FreeSurface(band_);
   if (arrow_ != nullptr) SDL_DestroyTexture(arrow_);
   if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
   if (source_ != nullptr) SDL_DestroyTexture(source_);
@@ -233,34 +235,27 @@ void SdlVideo::PresentOnSurface(const Frame& frame, const ScreenRect& changed, b
   if (surface == nullptr) return;
   const PictureLayout layout = LayOutPicture(surface->w, surface->h);
   const SDL_Rect& picture = layout.picture;
-  if (picture_ == nullptr || picture_->w != picture.w || picture_->h != picture.h) {
-    if (picture_ != nullptr) SDL_FreeSurface(picture_);
-    picture_ =
-        SDL_CreateRGBSurfaceWithFormat(0, picture.w, picture.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (picture_ == nullptr) throw VideoError("cannot create the screen picture");
-    SDL_SetSurfaceBlendMode(picture_, SDL_BLENDMODE_NONE);
-    surfaceValid_ = false;
-  }
   // A new or resized surface, or a new border, means drawing everything.
   whole = whole || !surfaceValid_ || surface != shownSurface_ ||
           !SDL_RectEquals(&picture, &shownPicture_) || frame.border != shownBorder_;
-  auto* pixels = static_cast<std::uint32_t*>(picture_->pixels);
   std::vector<SDL_Rect> updates;
   if (whole) {
-    scaler_.Scale(frame, picture.w, picture.h, pixels, picture_->pitch);
-    Repaint(surface, layout, frame.border, {0, 0, surface->w, surface->h});
     updates.push_back({0, 0, surface->w, surface->h});
+    Repaint(surface, layout, frame, updates.back());
   } else if (!changed.Empty()) {
-    const ScreenRect area =
-        scaler_.ScaleChanged(frame, changed, picture.w, picture.h, pixels, picture_->pitch);
+    const ScreenRect area = scaler_.ChangedArea(frame, changed, picture.w, picture.h);
     if (!area.Empty()) {
       updates.push_back({picture.x + area.left, picture.y + area.top, area.Width(), area.Height()});
-      Repaint(surface, layout, frame.border, updates.back());
+      Repaint(surface, layout, frame, updates.back());
     }
   }
-  if (!updates.empty() || pointer != shownPointer_) {
+  // The pointer is drawn again where it moved to, or where the picture was
+  // drawn over it; elsewhere it stays as it is.
+  const bool pointerCovered =
+      whole || (!updates.empty() && SDL_HasIntersection(&updates.front(), &pointerDrawn_));
+  if (pointerCovered || pointer != shownPointer_) {
     if (!whole && !SDL_RectEmpty(&pointerDrawn_)) {
-      Repaint(surface, layout, frame.border, pointerDrawn_);
+      Repaint(surface, layout, frame, pointerDrawn_);
       updates.push_back(pointerDrawn_);
     }
     pointerDrawn_ = DrawPointerOnSurface(surface, layout, pointer);
@@ -276,19 +271,63 @@ void SdlVideo::PresentOnSurface(const Frame& frame, const ScreenRect& changed, b
   shownPointer_ = pointer;
 }
 
-// The letterbox, the overscan frame and the picture within `area` of the window.
-void SdlVideo::Repaint(SDL_Surface* surface, const PictureLayout& layout, std::uint32_t border,
-                       const SDL_Rect& area) const {
-  SDL_FillRect(surface, &area, SDL_MapRGB(surface->format, 0, 0, 0));
+// The letterbox, the overscan frame and the picture within `area` of the
+// window. The picture is scaled from the frame straight into the window
+// surface when the surface holds 0xXXRRGGBB pixels (as the scaler writes
+// them), else through a band of a few rows; either way no copy of the whole
+// scaled picture is kept.
+void SdlVideo::Repaint(SDL_Surface* surface, const PictureLayout& layout, const Frame& frame,
+                       const SDL_Rect& area) {
+  const std::uint32_t border = frame.border;
+  const std::uint32_t black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const std::uint32_t overscan =
+      SDL_MapRGB(surface->format, (border >> 16) & 0xFF, (border >> 8) & 0xFF, border & 0xFF);
   SDL_Rect part;
-  if (SDL_IntersectRect(&area, &layout.overscan, &part)) {
-    SDL_FillRect(
-        surface, &part,
-        SDL_MapRGB(surface->format, (border >> 16) & 0xFF, (border >> 8) & 0xFF, border & 0xFF));
+  if (!SDL_IntersectRect(&area, &layout.overscan, &part)) {
+    SDL_FillRect(surface, &area, black);
+    return;
   }
-  if (SDL_IntersectRect(&area, &layout.picture, &part)) {
-    SDL_Rect from{part.x - layout.picture.x, part.y - layout.picture.y, part.w, part.h};
-    SDL_BlitSurface(picture_, &from, surface, &part);
+  if (!SDL_RectEquals(&part, &area)) SDL_FillRect(surface, &area, black);
+  SDL_Rect picture;
+  if (!SDL_IntersectRect(&area, &layout.picture, &picture)) {
+    SDL_FillRect(surface, &part, overscan);
+    return;
+  }
+  if (!SDL_RectEquals(&picture, &part)) SDL_FillRect(surface, &part, overscan);
+  const ScreenRect wanted{picture.x - layout.picture.x, picture.y - layout.picture.y,
+                          picture.x + picture.w - layout.picture.x,
+                          picture.y + picture.h - layout.picture.y};
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    auto* first =
+        reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                         static_cast<std::size_t>(picture.y) * surface->pitch) +
+        picture.x;
+    scaler_.ScaleArea(frame, wanted, layout.picture.w, layout.picture.h, first, surface->pitch);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return;
+  }
+  ScaleThroughBand(surface, layout, frame, wanted);
+}
+
+void SdlVideo::ScaleThroughBand(SDL_Surface* surface, const PictureLayout& layout,
+                                const Frame& frame, const ScreenRect& wanted) {
+  if (band_ == nullptr || band_->w < wanted.Width()) {
+    if (band_ != nullptr) SDL_FreeSurface(band_);
+    band_ = SDL_CreateRGBSurfaceWithFormat(0, layout.picture.w, BAND_ROWS, 32,
+                                           SDL_PIXELFORMAT_ARGB8888);
+    if (band_ == nullptr) throw VideoError("cannot create the scaling band");
+    SDL_SetSurfaceBlendMode(band_, SDL_BLENDMODE_NONE);
+  }
+  for (int top = wanted.top; top < wanted.bottom; top += BAND_ROWS) {
+    const ScreenRect rows{wanted.left, top, wanted.right, std::min(wanted.bottom, top + BAND_ROWS)};
+    scaler_.ScaleArea(frame, rows, layout.picture.w, layout.picture.h,
+                      static_cast<std::uint32_t*>(band_->pixels), band_->pitch);
+    SDL_Rect from{0, 0, rows.Width(), rows.Height()};
+    SDL_Rect to{layout.picture.x + rows.left, layout.picture.y + rows.top, rows.Width(),
+                rows.Height()};
+    SDL_BlitSurface(band_, &from, surface, &to);
   }
 }
 

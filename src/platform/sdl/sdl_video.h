@@ -34,11 +34,11 @@ struct PointerView {
 // With a GPU, the renderer does it through a target texture; the whole
 // window is drawn each time, which costs the GPU next to nothing. Without one
 // (SDL's software renderer), the CPU scales only the output pixels that read
-// from changed frame pixels into a picture kept between presents, and only
-// the window pixels that changed are copied to the window surface and pushed
-// to the display: a twinkling star costs a few dozen pixels instead of the
-// whole window. The pointer is drawn on the window surface, never into the
-// picture, so that what was under it can be put back.
+// from changed frame pixels, straight into the window surface, and only those
+// are pushed to the display: a twinkling star costs a few dozen pixels
+// instead of the whole window, and no second copy of the window is kept. The
+// pointer is drawn on the window surface, never into the frame; what was
+// under it is scaled again from the frame when it moves.
 class SdlVideo {
  public:
   // Opens the window; throws std::runtime_error when it cannot.
@@ -75,15 +75,17 @@ class SdlVideo {
   // The window surface path.
   void PresentOnSurface(const Frame& frame, const ScreenRect& changed, bool whole,
                         const PointerView& pointer);
-  void Repaint(SDL_Surface* surface, const PictureLayout& layout, std::uint32_t border,
-               const SDL_Rect& area) const;
+  void Repaint(SDL_Surface* surface, const PictureLayout& layout, const Frame& frame,
+               const SDL_Rect& area);
+  void ScaleThroughBand(SDL_Surface* surface, const PictureLayout& layout, const Frame& frame,
+                        const ScreenRect& wanted);
   SDL_Rect DrawPointerOnSurface(SDL_Surface* surface, const PictureLayout& layout,
                                 const PointerView& pointer) const;
 
   SDL_Window* window_ = nullptr;
+  SDL_Rect windowedPlace_{};          // where the window was before fullscreen
   SDL_Renderer* renderer_ = nullptr;  // none when drawing on the window surface
   SDL_Texture* source_ = nullptr;     // the frame at native size
-  SDL_Rect windowedPlace_{};          // where the window was before fullscreen
   SDL_Texture* scaled_ = nullptr;     // the frame at an integer multiple
   SDL_Texture* arrow_ = nullptr;
   bool targetsSupported_ = false;
@@ -95,7 +97,7 @@ class SdlVideo {
   int scaledHeight_ = 0;
 
   SharpScaler scaler_;
-  SDL_Surface* picture_ = nullptr;  // the scaled frame, without the pointer
+  SDL_Surface* band_ = nullptr;  // a few scaled rows, only for window surfaces of other formats
   bool surfaceValid_ = false;
   SDL_Surface* shownSurface_ = nullptr;
   SDL_Rect shownPicture_{};

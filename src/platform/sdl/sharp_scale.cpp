@@ -72,6 +72,17 @@ void SharpScaler::Scale(const Frame& frame, int width, int height, std::uint32_t
 
 ScreenRect SharpScaler::ScaleChanged(const Frame& frame, const ScreenRect& changed, int width,
                                      int height, std::uint32_t* out, int pitch) {
+  const ScreenRect area = ChangedArea(frame, changed, width, height);
+  if (area.Empty()) return {};
+  auto* first = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(out) +
+                                                 static_cast<std::size_t>(area.top) * pitch) +
+                area.left;
+  ScaleArea(frame, area, width, height, first, pitch);
+  return area;
+}
+
+ScreenRect SharpScaler::ChangedArea(const Frame& frame, const ScreenRect& changed, int width,
+                                    int height) {
   Prepare(frame, width, height);
   const ScreenRect source = changed.Clipped({0, 0, frame.width, frame.height});
   if (source.Empty()) return {};
@@ -79,6 +90,13 @@ ScreenRect SharpScaler::ScaleChanged(const Frame& frame, const ScreenRect& chang
   Span(columns_, source.left, source.right, area.left, area.right);
   Span(rows_, source.top, source.bottom, area.top, area.bottom);
   if (area.Empty()) return {};
+  return area;
+}
+
+void SharpScaler::ScaleArea(const Frame& frame, const ScreenRect& area, int width, int height,
+                            std::uint32_t* out, int pitch) {
+  Prepare(frame, width, height);
+  if (area.Empty()) return;
   // Each source row is scaled across once; rows on a pixel edge blend two.
   int upperRow = -1;
   int lowerRow = -1;
@@ -98,17 +116,19 @@ ScreenRect SharpScaler::ScaleChanged(const Frame& frame, const ScreenRect& chang
         upperRow = tap.first;
       }
     }
+    // The output pixel (area.left, y).
     auto* line = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(out) +
-                                                  static_cast<std::size_t>(y) * pitch);
+                                                  static_cast<std::size_t>(y - area.top) * pitch);
     if (tap.second == tap.first || tap.weight == 0) {
-      std::memcpy(line + area.left, upper_.data() + area.left, bytes);
+      std::memcpy(line, upper_.data() + area.left, bytes);
       continue;
     }
     if (lowerRow != tap.second) {
       scaleRow(tap.second, lower_);
       lowerRow = tap.second;
     }
-    for (int x = area.left; x < area.right; ++x) line[x] = Blend(upper_[x], lower_[x], tap.weight);
+    for (int x = area.left; x < area.right; ++x) {
+      line[x - area.left] = Blend(upper_[x], lower_[x], tap.weight);
+    }
   }
-  return area;
 }

@@ -19,6 +19,14 @@ class SharpScaler {
   // output pixels written.
   ScreenRect ScaleChanged(const Frame& frame, const ScreenRect& changed, int width, int height,
                           std::uint32_t* out, int pitch);
+  // The output pixels of a `width` x `height` scaling that read from the
+  // frame pixels in `changed`.
+  ScreenRect ChangedArea(const Frame& frame, const ScreenRect& changed, int width, int height);
+  // Scales only the output pixels in `area` (within `width` x `height`);
+  // `out` points at the first of them, so a band or a part of the window can
+  // be scaled without a buffer for the whole picture.
+  void ScaleArea(const Frame& frame, const ScreenRect& area, int width, int height,
+                 std::uint32_t* out, int pitch);
 
  private:
   // For each output column (or row): the two source pixels and the weight of

@@ -23,6 +23,7 @@ mergeInto(LibraryManager.library, {
     afterSync: [],
     noticeShown: false,
     ended: false,
+    firstFrameMarked: false,
 
     notice: function(text) {
       if (Ballista.noticeShown) return;
@@ -62,8 +63,13 @@ mergeInto(LibraryManager.library, {
         node.onaudioprocess = function(event) {
           var output = event.outputBuffer.getChannelData(0);
           _ballista_audio_render(Ballista.audioBuffer, output.length);
-          output.set(HEAPF32.subarray(Ballista.audioBuffer >> 2,
-                                      (Ballista.audioBuffer >> 2) + output.length));
+          var samples = HEAPF32.subarray(Ballista.audioBuffer >> 2,
+                                         (Ballista.audioBuffer >> 2) + output.length);
+          output.set(samples);
+          // How much sound has played, for whoever looks at the page.
+          if (samples.some(function(sample) { return sample !== 0; })) {
+            Module['soundBlocksPlayed'] = (Module['soundBlocksPlayed'] || 0) + 1;
+          }
         };
         Ballista.audioNode = node;
         var resumed = Ballista.audio.resume();
@@ -182,6 +188,10 @@ mergeInto(LibraryManager.library, {
     }
     var data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     Ballista.context.putImageData(new ImageData(data, width, height), x, y);
+    if (!Ballista.firstFrameMarked) {
+      Ballista.firstFrameMarked = true;
+      performance.mark('ballista-first-frame');
+    }
     Ballista.frameDue = false;
     Ballista.requestFrame();
   },

@@ -16,10 +16,19 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
   return joined;
 }
 
-// The folder this run would use, for --help; "" when there is none.
+// The folder this run would use, and why, for --help; "" when there is none.
 std::string FolderToMention(const CommandLine& line) {
   try {
-    return ChooseDataFolder(line.dataDir, ContextNow()).path.string();
+    const DataFolder folder = ChooseDataFolder(line.dataDir, ContextNow());
+    switch (folder.source) {
+      case DataFolderSource::OPTION:
+        return folder.path.string() + " (--data-dir)";
+      case DataFolderSource::CURRENT_FOLDER:
+        return folder.path.string() + " (the current folder, which holds game files)";
+      case DataFolderSource::XDG:
+        break;
+    }
+    return folder.path.string();
   } catch (const DataFolderError&) {
     return "";
   }

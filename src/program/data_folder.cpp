@@ -57,7 +57,7 @@ DataFolder ChooseDataFolder(const std::optional<std::string>& option,
     const fs::path given(*option);
     return {given.is_absolute() ? given : context.currentFolder / given, DataFolderSource::OPTION};
   }
-  if (HoldsGameFiles(context.currentFolder)) {
+  if (!context.currentFolder.empty() && HoldsGameFiles(context.currentFolder)) {
     return {context.currentFolder, DataFolderSource::CURRENT_FOLDER};
   }
   // A relative $XDG_DATA_HOME is invalid and ignored.
@@ -71,9 +71,9 @@ DataFolder ChooseDataFolder(const std::optional<std::string>& option,
 
 DataFolderContext ContextNow() {
   DataFolderContext context;
+  // A current folder that is gone leaves only the option and XDG.
   std::error_code error;
   context.currentFolder = fs::current_path(error);
-  if (error) throw DataFolderError(".", error.message());
   context.xdgDataHome = Variable("XDG_DATA_HOME");
   context.home = Variable("HOME");
   if (context.home.empty()) {

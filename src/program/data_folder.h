@@ -45,8 +45,9 @@ bool HoldsGameFiles(const std::filesystem::path& folder);
 DataFolder ChooseDataFolder(const std::optional<std::string>& option,
                             const DataFolderContext& context);
 
-// The context of this process: its current folder and environment, with the
-// password database's home folder when HOME is unset.
+// The context of this process: its current folder (empty when it is gone)
+// and environment, with the password database's home folder when HOME is
+// unset.
 DataFolderContext ContextNow();
 
 // Creates `folder` with the parents it needs, checks that a file can be

@@ -1,18 +1,27 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace {
 
+const char* const NOT_A_REGULAR_FILE = "Not a regular file";
+// Large enough that a player file of 100,000 records is read in two calls.
+constexpr std::size_t READ_BLOCK = 1 << 20;
+
+[[noreturn]] void Fail(const std::string& name, const std::string& reason) {
+  throw FileError(name, reason);
+}
+
 [[noreturn]] void Fail(const std::string& name, int error) {
-  throw FileError(name, std::strerror(error));
+  Fail(name, std::strerror(error));
 }
 
 [[noreturn]] void FailErrno(const std::string& name) {
@@ -50,18 +59,22 @@ int OpenFile(const std::string& name, int flags) {
   return fd;
 }
 
-// Opening a directory for reading succeeds on POSIX; the reading would fail
-// later with a less helpful message, so refuse it at once.
-void RefuseDirectory(const std::string& name, int fd) {
+// Files are opened without waiting (a FIFO would wait for a partner for
+// ever), then anything but a regular file is refused before it is used.
+int OpenWithoutWaiting(const std::string& name, int flags) {
+  return OpenFile(name, flags | O_NONBLOCK);
+}
+
+void RefuseIrregular(const std::string& name, int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) FailErrno(name);
   if (S_ISDIR(info.st_mode)) Fail(name, EISDIR);
+  if (!S_ISREG(info.st_mode)) Fail(name, NOT_A_REGULAR_FILE);
 }
 
-void WriteAll(const std::string& name, int fd, const char* data, std::size_t size, off_t offset,
-              bool positioned) {
+void WriteAll(const std::string& name, int fd, const char* data, std::size_t size, off_t offset) {
   while (size > 0) {
-    const ssize_t written = positioned ? ::pwrite(fd, data, size, offset) : ::write(fd, data, size);
+    const ssize_t written = ::pwrite(fd, data, size, offset);
     if (written < 0) {
       if (errno == EINTR) continue;
       FailErrno(name);
@@ -73,15 +86,93 @@ void WriteAll(const std::string& name, int fd, const char* data, std::size_t siz
   }
 }
 
-void SyncDirectoryOf(const std::string& name) {
+std::string FolderOf(const std::string& name) {
   const auto slash = name.find_last_of('/');
-  const std::string directory =
-      slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
-  Descriptor dir(directory, OpenFile(directory, O_RDONLY | O_DIRECTORY));
-  // Some file systems cannot sync a directory (EINVAL); the rename itself has
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+void SyncFolderOf(const std::string& name) {
+  const std::string folder = FolderOf(name);
+  Descriptor dir(folder, OpenFile(folder, O_RDONLY | O_DIRECTORY));
+  // Some file systems cannot sync a folder (EINVAL); the rename itself has
   // then been done as well as that file system allows.
-  if (::fsync(dir.Get()) != 0 && errno != EINVAL) FailErrno(directory);
+  if (::fsync(dir.Get()) != 0 && errno != EINVAL) FailErrno(folder);
   dir.Close();
+}
+
+// The file a name finally stands for, following symbolic links (a link's
+// relative destination counts from the link's folder). A name that is no link,
+// or does not exist, stands for itself.
+std::string FinalDestination(const std::string& name) {
+  std::string path = name;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string destination(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), destination.data(), destination.size());
+    if (length < 0) FailErrno(path);
+    destination.resize(static_cast<std::size_t>(length));
+    if (destination.front() != '/' && path.find('/') != std::string::npos) {
+      destination = FolderOf(path) + "/" + destination;
+    }
+    path = destination;
+  }
+  Fail(name, ELOOP);
+}
+
+// The permission bits of a file about to be replaced, or nothing when it does
+// not exist yet. A file that is not a regular file, or that may not be
+// written, is refused before anything is written.
+std::optional<mode_t> ModeToKeep(const std::string& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    FailErrno(target);
+  }
+  if (S_ISDIR(info.st_mode)) Fail(target, EISDIR);
+  if (!S_ISREG(info.st_mode)) Fail(target, NOT_A_REGULAR_FILE);
+  if (::access(target.c_str(), W_OK) != 0) FailErrno(target);
+  return info.st_mode & 0777;
+}
+
+// Creating exclusively and without following a link is what keeps any other
+// file from being written through the scratch name.
+int CreateNew(const std::string& name) {
+  return OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+}
+
+// The scratch file under its fixed name. What an earlier run left there is
+// removed first: a link itself, never its destination; a folder is not
+// removed, and its name is reported.
+int CreateScratch(const std::string& scratch) {
+  const int fd = CreateNew(scratch);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  if (::unlink(scratch.c_str()) != 0) return -1;
+  return CreateNew(scratch);
+}
+
+// A scratch file beside a link's destination, in a folder that is not the
+// game's: a name no other file has, and nothing there is ever removed.
+int CreateScratchBeside(const std::string& target, std::string& scratch) {
+  for (int attempt = 0;; ++attempt) {
+    scratch = target + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    const int fd = CreateNew(scratch);
+    if (fd >= 0 || errno != EEXIST || attempt == 99) return fd;
+  }
+}
+
+void WriteAndSync(const std::string& name, int fd, const std::string& content) {
+  WriteAll(name, fd, content.data(), content.size(), 0);
+  if (::fsync(fd) != 0) FailErrno(name);
+}
+
+void WriteInPlace(const std::string& name, const std::string& content) {
+  Descriptor file(name, OpenWithoutWaiting(name, O_WRONLY | O_CREAT | O_NOFOLLOW));
+  RefuseIrregular(name, file.Get());
+  if (::ftruncate(file.Get(), 0) != 0) FailErrno(name);
+  WriteAndSync(name, file.Get(), content);
+  file.Close();
 }
 
 }  // namespace
@@ -109,14 +200,32 @@ void DeleteFile(const std::string& name) {
   if (::unlink(name.c_str()) != 0) FailErrno(name);
 }
 
-void RenameFile(const std::string& from, const std::string& to) {
-  if (::rename(from.c_str(), to.c_str()) != 0) FailErrno(from);
-  SyncDirectoryOf(to);
+void ReplaceFile(const std::string& name, const std::string& content,
+                 const std::string& scratchName, LockedFolder lockedFolder) {
+  const std::string target = FinalDestination(name);
+  const std::optional<mode_t> mode = ModeToKeep(target);
+  std::string scratch = scratchName;
+  const int fd = target == name ? CreateScratch(scratch) : CreateScratchBeside(target, scratch);
+  if (fd < 0 && errno == EACCES && lockedFolder == LockedFolder::WriteInPlace) {
+    WriteInPlace(target, content);
+    return;
+  }
+  try {
+    Descriptor file(scratch, fd);
+    if (mode && ::fchmod(file.Get(), *mode) != 0) FailErrno(scratch);
+    WriteAndSync(scratch, file.Get(), content);
+    file.Close();
+    if (::rename(scratch.c_str(), target.c_str()) != 0) FailErrno(target);
+  } catch (const FileError&) {
+    if (fd >= 0) ::unlink(scratch.c_str());
+    throw;
+  }
+  SyncFolderOf(target);
 }
 
 std::vector<std::string> ReadTextLines(const std::string& name) {
-  Descriptor file(name, OpenFile(name, O_RDONLY));
-  RefuseDirectory(name, file.Get());
+  Descriptor file(name, OpenWithoutWaiting(name, O_RDONLY));
+  RefuseIrregular(name, file.Get());
   std::string content;
   char buffer[4096];
   for (;;) {
@@ -144,37 +253,10 @@ std::vector<std::string> ReadTextLines(const std::string& name) {
   return lines;
 }
 
-namespace {
-
-void WriteWhole(const std::string& name, int fd, const std::string& content) {
-  Descriptor file(name, fd);
-  WriteAll(name, file.Get(), content.data(), content.size(), 0, false);
-  if (::fsync(file.Get()) != 0) FailErrno(name);
-  file.Close();
-}
-
-}  // namespace
-
-// The lines go to a scratch copy that then replaces the file in one rename, so
-// a failure part-way (a full disk) leaves the old file whole. Errors name the
-// file itself, and the scratch copy is removed. A directory that refuses new
-// files may still let the file itself be rewritten: then it is, in place.
 void WriteTextLines(const std::string& name, const std::vector<std::string>& lines) {
   std::string content;
   for (const std::string& line : lines) content += line + "\r\n";
-  const std::string scratch = name + ".tmp";
-  const int fd = OpenFile(scratch, O_WRONLY | O_CREAT | O_TRUNC);
-  if (fd < 0 && errno == EACCES) {
-    WriteWhole(name, OpenFile(name, O_WRONLY | O_CREAT | O_TRUNC), content);
-    return;
-  }
-  try {
-    WriteWhole(scratch, fd, content);
-    RenameFile(scratch, name);
-  } catch (const FileError& error) {
-    ::unlink(scratch.c_str());
-    throw FileError(name, error.reason);
-  }
+  ReplaceFile(name, content, name + ".tmp", LockedFolder::WriteInPlace);
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
@@ -196,13 +278,19 @@ RecordFile::~RecordFile() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-void RecordFile::Open(const std::string& name, int recordSize, bool truncate) {
+void RecordFile::Open(const std::string& name, int recordSize) {
   if (IsOpen()) Close();
-  const int fd = OpenFile(name, O_RDWR | O_CREAT | (truncate ? O_TRUNC : 0));
+  const int fd = OpenWithoutWaiting(name, O_RDWR | O_CREAT);
   if (fd < 0) FailErrno(name);
   fd_ = fd;
   name_ = name;
   recordSize_ = recordSize;
+  try {
+    RefuseIrregular(name, fd);
+  } catch (const FileError&) {
+    ::close(std::exchange(fd_, -1));
+    throw;
+  }
 }
 
 std::int64_t RecordFile::RecordCount() const {
@@ -228,13 +316,30 @@ std::vector<std::uint8_t> RecordFile::Get(std::int64_t record) const {
   return bytes;
 }
 
+std::vector<std::uint8_t> RecordFile::GetAll() const {
+  std::vector<std::uint8_t> bytes;
+  std::size_t filled = 0;
+  for (;;) {
+    bytes.resize(filled + READ_BLOCK);
+    const ssize_t got = ::pread(fd_, bytes.data() + filled, READ_BLOCK, static_cast<off_t>(filled));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(name_);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled - filled % static_cast<std::size_t>(recordSize_));
+  return bytes;
+}
+
 void RecordFile::Put(std::int64_t record, const std::vector<std::uint8_t>& bytes) {
   // Exactly one record is written: short data is padded with zero bytes,
   // longer data cut to the record size.
   std::vector<std::uint8_t> data(bytes);
   data.resize(static_cast<std::size_t>(recordSize_), 0);
   WriteAll(name_, fd_, reinterpret_cast<const char*>(data.data()), data.size(),
-           static_cast<off_t>((record - 1) * recordSize_), true);
+           static_cast<off_t>((record - 1) * recordSize_));
 }
 
 void RecordFile::Sync() {

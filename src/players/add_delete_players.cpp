@@ -24,8 +24,8 @@ std::string WithoutOuterSpaces(const std::string& text) {
 // Names are one name whatever the case of their letters a-z.
 bool NameOnFile(Game& game, const std::string& name) {
   const std::string wanted = UpperCase(name);
-  for (long n = 1; n <= game.state.playerCount; ++n) {
-    if (UpperCase(ReadPlayer(game, n).TrimmedName()) == wanted) return true;
+  for (const PlayerRecord& record : ReadAllPlayers(game)) {
+    if (UpperCase(record.TrimmedName()) == wanted) return true;
   }
   return false;
 }

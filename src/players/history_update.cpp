@@ -1,8 +1,10 @@
 #include "players/history_update.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/game.h"
 #include "core/panel_text.h"
@@ -12,39 +14,42 @@
 
 namespace {
 
-void UpdatePlayedRecords(Game& game, int winner) {
-  GameState& state = game.state;
-  for (long i = 1; i <= state.playerCount; ++i) {
-    PlayerRecord record = ReadPlayer(game, i);
+void UpdatePlayedRecords(Game& game, std::vector<PlayerRecord>& players, int winner) {
+  const GameState& state = game.state;
+  for (PlayerRecord& record : players) {
     for (int side = 1; side <= state.opponent; ++side) {
       if (record.TrimmedName() != state.selectedNames[side]) continue;
       AddSetToRecord(record, state.setRating[side], side == winner);
-      WritePlayer(game, i, record);
     }
   }
 }
 
-// Records in rank order, best first: the order of the rewritten file.
-std::vector<long> RankOrder(Game& game) {
-  const long count = game.state.playerCount;
-  std::vector<float> score(static_cast<std::size_t>(count) + 1, 0.0f);
-  std::vector<long> tag(static_cast<std::size_t>(count) + 1, 0);
-  for (long i = 1; i <= count; ++i) {
-    score[static_cast<std::size_t>(i)] = RankingScore(ReadPlayer(game, i));
-    tag[static_cast<std::size_t>(i)] = i;
+// The players in rank order, best first: the order of the rewritten file.
+std::vector<PlayerRecord> InRankOrder(const std::vector<PlayerRecord>& players) {
+  const std::size_t count = players.size();
+  std::vector<float> score(count + 1, 0.0f);
+  std::vector<long> tag(count + 1, 0);
+  for (std::size_t i = 1; i <= count; ++i) {
+    score[i] = RankingScore(players[i - 1]);
+    tag[i] = static_cast<long>(i);
   }
   SortByScore(score, tag);
-  return std::vector<long>(tag.begin() + 1, tag.end());
+  std::vector<PlayerRecord> ranked;
+  ranked.reserve(count);
+  for (std::size_t k = 1; k <= count; ++k) {
+    ranked.push_back(players[static_cast<std::size_t>(tag[k] - 1)]);
+  }
+  return ranked;
 }
 
-// Ranks of the two sides in the rewritten copy; 0 for a side not on file.
-std::pair<long, long> NewRanks(Game& game) {
+// Ranks of the two sides in the new order; 0 for a side not on file.
+std::pair<long, long> NewRanks(const Game& game, const std::vector<PlayerRecord>& ranked) {
   const GameState& state = game.state;
   long rank[3] = {0, 0, 0};
-  for (long k = 1; k <= state.playerCount; ++k) {
-    const std::string name = ReadCopiedPlayer(game, k).TrimmedName();
+  for (std::size_t k = 1; k <= ranked.size(); ++k) {
+    const std::string name = ranked[k - 1].TrimmedName();
     for (int side = 1; side <= 2; ++side) {
-      if (name == state.selectedNames[side]) rank[side] = k;
+      if (name == state.selectedNames[side]) rank[side] = static_cast<long>(k);
     }
     if (rank[1] != 0 && rank[2] != 0) break;
   }
@@ -70,6 +75,14 @@ void ShowRanks(Game& game, int winner, std::pair<long, long> ranks) {
   }
 }
 
+// A counter one higher, held at the largest stored value: a wrap to the most
+// negative value would drop a seasoned player below everyone.
+std::int16_t CountedOnce(std::int16_t counter) {
+  return counter == std::numeric_limits<std::int16_t>::max()
+             ? counter
+             : static_cast<std::int16_t>(counter + 1);
+}
+
 }  // namespace
 
 void AddSetToRecord(PlayerRecord& record, int setRating, bool wonSet) {
@@ -78,12 +91,12 @@ void AddSetToRecord(PlayerRecord& record, int setRating, bool wonSet) {
   const std::int32_t average = record.averageRating == 0 ? 1 : record.averageRating;
   std::int32_t total = average * played;
   total += setRating;
-  record.setsPlayed = static_cast<std::int16_t>(played + 1);
+  record.setsPlayed = CountedOnce(record.setsPlayed);
   // Records are not validated: a played count of -1 would divide by zero, so
   // such a record takes the set's rating as its average.
   const std::int32_t newAverage = played + 1 == 0 ? setRating : total / (played + 1);
   record.averageRating = static_cast<std::int16_t>(newAverage);
-  if (wonSet) ++record.setsWon;
+  if (wonSet) record.setsWon = CountedOnce(record.setsWon);
   if (setRating > record.highestRating) record.highestRating = static_cast<std::int16_t>(setRating);
 }
 
@@ -118,10 +131,13 @@ void UpdateHistories(Game& game) {
   DrawWindow(game, 19, 18, 21, 62, 1, 0);
   WriteAt(game, 20, 20, 12, "Updating Players' histories.  Stand by...");
   const int winner = state.setRating[1] > state.setRating[2] ? 1 : 2;
+  // The set and the new order reach the file together, in one replace, so
+  // that the file never holds the set for one player and not the other.
   OpenPlayerFile(game);
-  UpdatePlayedRecords(game, winner);
-  BeginRewrite(game, RankOrder(game));
-  const std::pair<long, long> ranks = NewRanks(game);
-  FinishRewrite(game);
+  std::vector<PlayerRecord> players = ReadAllPlayers(game);
+  UpdatePlayedRecords(game, players, winner);
+  const std::vector<PlayerRecord> ranked = InRankOrder(players);
+  const std::pair<long, long> ranks = NewRanks(game, ranked);
+  ReplacePlayerFile(game, ranked);
   ShowRanks(game, winner, ranks);
 }

@@ -1,20 +1,20 @@
 #include "players/player_file.h"
 
-#include <cstdio>
-#include <utility>
+#include <string>
+#include <vector>
 
 #include "core/game.h"
 
 namespace {
 
-void PutInt16(std::vector<std::uint8_t>& bytes, std::size_t offset, std::int16_t value) {
+void PutInt16(std::uint8_t* bytes, std::int16_t value) {
   const auto bits = static_cast<std::uint16_t>(value);
-  bytes[offset] = static_cast<std::uint8_t>(bits & 0xFF);
-  bytes[offset + 1] = static_cast<std::uint8_t>(bits >> 8);
+  bytes[0] = static_cast<std::uint8_t>(bits & 0xFF);
+  bytes[1] = static_cast<std::uint8_t>(bits >> 8);
 }
 
-std::int16_t GetInt16(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
-  return static_cast<std::int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+std::int16_t GetInt16(const std::uint8_t* bytes) {
+  return static_cast<std::int16_t>(bytes[0] | (bytes[1] << 8));
 }
 
 }  // namespace
@@ -30,26 +30,34 @@ void PlayerRecord::SetName(const std::string& text) {
   for (std::size_t i = 0; i < name.size() && i < text.size(); ++i) name[i] = text[i];
 }
 
+void PlayerRecord::ToBytes(std::uint8_t* bytes) const {
+  for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = static_cast<std::uint8_t>(name[i]);
+  PutInt16(bytes + 10, setsPlayed);
+  PutInt16(bytes + 12, setsWon);
+  PutInt16(bytes + 14, averageRating);
+  PutInt16(bytes + 16, highestRating);
+}
+
 std::vector<std::uint8_t> PlayerRecord::ToBytes() const {
   std::vector<std::uint8_t> bytes(PLAYER_RECORD_SIZE, 0);
-  for (std::size_t i = 0; i < name.size(); ++i) bytes[i] = static_cast<std::uint8_t>(name[i]);
-  PutInt16(bytes, 10, setsPlayed);
-  PutInt16(bytes, 12, setsWon);
-  PutInt16(bytes, 14, averageRating);
-  PutInt16(bytes, 16, highestRating);
+  ToBytes(bytes.data());
   return bytes;
 }
 
-PlayerRecord PlayerRecord::FromBytes(const std::vector<std::uint8_t>& bytes) {
+PlayerRecord PlayerRecord::FromBytes(const std::uint8_t* bytes) {
   PlayerRecord record;
   for (std::size_t i = 0; i < record.name.size(); ++i) {
     record.name[i] = static_cast<char>(bytes[i]);
   }
-  record.setsPlayed = GetInt16(bytes, 10);
-  record.setsWon = GetInt16(bytes, 12);
-  record.averageRating = GetInt16(bytes, 14);
-  record.highestRating = GetInt16(bytes, 16);
+  record.setsPlayed = GetInt16(bytes + 10);
+  record.setsWon = GetInt16(bytes + 12);
+  record.averageRating = GetInt16(bytes + 14);
+  record.highestRating = GetInt16(bytes + 16);
   return record;
+}
+
+PlayerRecord PlayerRecord::FromBytes(const std::vector<std::uint8_t>& bytes) {
+  return FromBytes(bytes.data());
 }
 
 void OpenPlayerFile(Game& game) {
@@ -64,47 +72,42 @@ PlayerRecord ReadPlayer(Game& game, long n) {
   return PlayerRecord::FromBytes(game.playerFile.Get(n));
 }
 
+std::vector<PlayerRecord> ReadAllPlayers(Game& game) {
+  const std::vector<std::uint8_t> bytes = game.playerFile.GetAll();
+  std::vector<PlayerRecord> records;
+  records.reserve(bytes.size() / PLAYER_RECORD_SIZE);
+  for (std::size_t at = 0; at < bytes.size(); at += PLAYER_RECORD_SIZE) {
+    records.push_back(PlayerRecord::FromBytes(bytes.data() + at));
+  }
+  return records;
+}
+
 void WritePlayer(Game& game, long n, const PlayerRecord& record) {
   game.playerFile.Put(n, record.ToBytes());
+  game.playerFile.Sync();
 }
 
 void ClosePlayerFile(Game& game) {
   game.playerFile.Close();
 }
 
-// The copy is written to "Temp.Dat", emptied first so that a longer leftover
-// from an interrupted rewrite carries nothing over, and forced to the disk.
-// The player file is then closed and the open copy takes its place in
-// game.playerFile, where ReadCopiedPlayer finds it.
-// A copy that could not be written whole is removed; the player file stays as it was.
-void BeginRewrite(Game& game, const std::vector<long>& order) {
-  RecordFile copy;
-  copy.Open(TEMP_FILE_NAME, PLAYER_RECORD_SIZE, true);
-  try {
-    long k = 0;
-    for (const long n : order) copy.Put(++k, game.playerFile.Get(n));
-    copy.Sync();
-  } catch (const FileError&) {
-    copy.Close();
-    std::remove(TEMP_FILE_NAME);
-    throw;
+// Records travel as their bytes, so a rewrite never reformats a name or a
+// counter; the whole new file is written at once.
+void ReplacePlayerFile(Game& game, const std::vector<PlayerRecord>& records) {
+  std::string bytes(records.size() * PLAYER_RECORD_SIZE, '\0');
+  auto* at = reinterpret_cast<std::uint8_t*>(bytes.data());
+  for (const PlayerRecord& record : records) {
+    record.ToBytes(at);
+    at += PLAYER_RECORD_SIZE;
   }
   game.playerFile.Close();
-  game.playerFile = std::move(copy);
-}
-
-PlayerRecord ReadCopiedPlayer(Game& game, long k) {
-  return PlayerRecord::FromBytes(game.playerFile.Get(k));
-}
-
-// One rename replaces the player file, so that at every moment the file on
-// disk is either the complete old scoresheet or the complete new one.
-void FinishRewrite(Game& game) {
-  game.playerFile.Close();
-  RenameFile(TEMP_FILE_NAME, game.state.playerFileName);
+  ReplaceFile(game.state.playerFileName, bytes, TEMP_FILE_NAME);
 }
 
 void RewritePlayerFile(Game& game, const std::vector<long>& order) {
-  BeginRewrite(game, order);
-  FinishRewrite(game);
+  const std::vector<PlayerRecord> records = ReadAllPlayers(game);
+  std::vector<PlayerRecord> listed;
+  listed.reserve(order.size());
+  for (const long n : order) listed.push_back(records[static_cast<std::size_t>(n - 1)]);
+  ReplacePlayerFile(game, listed);
 }

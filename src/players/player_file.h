@@ -26,20 +26,23 @@ struct PlayerRecord {
   // Copies `text` into the name field, cut to 10 characters and filled with spaces.
   void SetName(const std::string& text);
   std::vector<std::uint8_t> ToBytes() const;
+  // Writes the 18 bytes of the record to `bytes`.
+  void ToBytes(std::uint8_t* bytes) const;
   static PlayerRecord FromBytes(const std::vector<std::uint8_t>& bytes);
+  // Reads a record from 18 bytes at `bytes`.
+  static PlayerRecord FromBytes(const std::uint8_t* bytes);
 };
 
 void OpenPlayerFile(Game& game);
 PlayerRecord ReadPlayer(Game& game, long n);
+// Every record of the open player file, read in one pass.
+std::vector<PlayerRecord> ReadAllPlayers(Game& game);
+// Writes record n and forces it to the disk: an added player is kept once
+// the scoresheet shows it.
 void WritePlayer(Game& game, long n, const PlayerRecord& record);
 void ClosePlayerFile(Game& game);
-// Copies the listed records, in that order, into a new player file that
-// replaces the old one atomically; the player file is closed afterwards.
+// Closes the player file and replaces it with `records`, in that order, in
+// one atomic step through "Temp.Dat"; it stays closed.
+void ReplacePlayerFile(Game& game, const std::vector<PlayerRecord>& records);
+// Replaces the player file with the listed records of it, in that order.
 void RewritePlayerFile(Game& game, const std::vector<long>& order);
-// The rewrite in its two halves, for the history update, which reads the copy
-// before it replaces the player file: BeginRewrite writes "Temp.Dat" (emptied
-// first) and leaves it open; ReadCopiedPlayer reads record k of it;
-// FinishRewrite closes both files and replaces the player file with the copy.
-void BeginRewrite(Game& game, const std::vector<long>& order);
-PlayerRecord ReadCopiedPlayer(Game& game, long k);
-void FinishRewrite(Game& game);

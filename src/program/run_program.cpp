@@ -1,5 +1,7 @@
 #include "program/run_program.h"
 
+#include <csignal>
+
 #include "core/exit_program.h"
 #include "core/game.h"
 #include "platform/files.h"
@@ -8,6 +10,9 @@
 #include "program/start_up.h"
 
 int RunProgram(Host& host, const std::function<void(const std::string&)>& report) {
+  // A write past the file-size limit then fails with EFBIG and is reported
+  // like a full disk, instead of killing the program without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   try {
     Pc pc(host);
     Game game(pc);

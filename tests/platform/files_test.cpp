@@ -1,9 +1,12 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -125,10 +128,23 @@ TEST(Files, WritingIntoAReadOnlyDirectoryFails) {
 }
 
 TEST(Files, AWriteThatFailsIsReportedNotLost) {
-  // The full device accepts the open and refuses every write.
+  // A write past the file-size limit fails with EFBIG once the signal that
+  // would otherwise end the process is ignored, as the program does.
+  TempDirectory dir;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit oldLimit{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &oldLimit), 0);
+  rlimit limit = oldLimit;
+  limit.rlim_cur = 20;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   RecordFile file;
-  file.Open("/dev/full", 18);
-  ExpectFileError("/dev/full", [&] { file.Put(1, std::vector<std::uint8_t>(18, 'x')); });
+  file.Open("r.dat", 18);
+  file.Put(1, std::vector<std::uint8_t>(18, 'x'));
+  const FileError error =
+      ExpectFileError("r.dat", [&] { file.Put(2, std::vector<std::uint8_t>(18, 'y')); });
+  setrlimit(RLIMIT_FSIZE, &oldLimit);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(error.reason, "File too large");
 }
 
 TEST(Files, TextLinesThatCannotBeWrittenLeaveTheOldFileWhole) {
@@ -136,24 +152,21 @@ TEST(Files, TextLinesThatCannotBeWrittenLeaveTheOldFileWhole) {
   WriteTextLines("old.cfg", {"EGA", "SOUND"});
   const auto before = FileLength("old.cfg");
   EXPECT_FALSE(FileExists("old.cfg.tmp"));
-  // The scratch copy cannot be created, so the file itself is never touched.
+  // The scratch copy cannot be created, so the file itself is never touched;
+  // the report names the scratch copy, the file that failed.
   std::filesystem::create_directory("old.cfg.tmp");
-  ExpectFileError("old.cfg", [] { WriteTextLines("old.cfg", {"VGA"}); });
+  EXPECT_EQ(ExpectFileError("old.cfg.tmp", [] { WriteTextLines("old.cfg", {"VGA"}); }).reason,
+            "Is a directory");
   EXPECT_EQ(FileLength("old.cfg"), before);
   EXPECT_EQ(ReadTextLines("old.cfg"), (std::vector<std::string>{"EGA", "SOUND"}));
 }
 
-TEST(Files, DeleteAndRename) {
+TEST(Files, DeleteRemovesTheName) {
   TempDirectory dir;
-  WriteRaw("Temp.Dat", "new");
   WriteRaw("Ballista.Dat", "old contents");
-  RenameFile("Temp.Dat", "Ballista.Dat");  // replaces the existing file
-  EXPECT_FALSE(FileExists("Temp.Dat"));
-  EXPECT_EQ(Contents("Ballista.Dat"), "new");
   DeleteFile("Ballista.Dat");
   EXPECT_FALSE(FileExists("Ballista.Dat"));
   ExpectFileError("Ballista.Dat", [] { DeleteFile("Ballista.Dat"); });
-  ExpectFileError("Temp.Dat", [] { RenameFile("Temp.Dat", "Ballista.Dat"); });
 }
 
 TEST(Files, RecordFileCreatesWhenMissingAndCountsWholeRecords) {
@@ -200,13 +213,21 @@ TEST(Files, PartialLastRecordReadsWithZerosAndIsOverwrittenByTheNextAppend) {
   EXPECT_EQ(Contents("r.dat"), "AAAABBBB");
 }
 
-TEST(Files, OpeningWithTruncateEmptiesTheFile) {
+TEST(Files, GetAllReadsTheWholeRecordsInOneGo) {
   TempDirectory dir;
-  WriteRaw("Temp.Dat", std::string(90, 'q'));
+  // Larger than one read block, with a partial record at the end.
+  std::string bytes;
+  for (int i = 0; i < 70000; ++i)
+    bytes += "rec" + std::to_string(100000 + i).substr(1) + "xxxxxxxx";
+  ASSERT_EQ(bytes.size(), 70000u * 16);
+  WriteRaw("r.dat", bytes + "part");
   RecordFile file;
-  file.Open("Temp.Dat", 18, true);
-  EXPECT_EQ(file.RecordCount(), 0);
-  EXPECT_EQ(FileLength("Temp.Dat"), 0);
+  file.Open("r.dat", 16);
+  const std::vector<std::uint8_t> all = file.GetAll();
+  EXPECT_EQ(std::string(all.begin(), all.end()), bytes);
+  WriteRaw("empty.dat", "");
+  file.Open("empty.dat", 16);
+  EXPECT_TRUE(file.GetAll().empty());
 }
 
 TEST(Files, ReopeningClosesTheFormerFileAndMovesHandOver) {
@@ -234,4 +255,101 @@ TEST(Files, UsingAClosedRecordFileFails) {
   file.Close();  // closing twice is harmless
   ExpectFileError("c.dat", [&] { file.Put(1, Bytes("xx")); });
   ExpectFileError("c.dat", [&] { file.RecordCount(); });
+}
+
+namespace {
+
+struct PlantCase {
+  const char* name;
+  void (*plant)();
+  const char* failingFile;  // empty: the replace succeeds
+};
+
+void PrintTo(const PlantCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const PlantCase PLANT_CASES[] = {
+    {"LinkAtTheScratchName", [] { std::filesystem::create_symlink("other/own.txt", "t.tmp"); }, ""},
+    {"DanglingLinkAtTheScratchName",
+     [] { std::filesystem::create_symlink("other/new.txt", "t.tmp"); }, ""},
+    {"FifoAtTheScratchName", [] { ASSERT_EQ(mkfifo("t.tmp", 0644), 0); }, ""},
+    {"LongerLeftoverAtTheScratchName", [] { WriteRaw("t.tmp", std::string(500, '#')); }, ""},
+    {"FolderAtTheScratchName", [] { std::filesystem::create_directory("t.tmp"); }, "t.tmp"},
+    {"FifoAtTheTarget",
+     [] {
+       std::filesystem::remove("t.dat");
+       ASSERT_EQ(mkfifo("t.dat", 0644), 0);
+     },
+     "t.dat"},
+};
+
+class ReplaceFileTest : public testing::TestWithParam<PlantCase> {};
+
+// Whatever is planted at the scratch name, no other file is written through
+// it, and the target ends up whole: old or new.
+TEST_P(ReplaceFileTest, WritesOnlyTheTarget) {
+  const PlantCase& c = GetParam();
+  TempDirectory dir;
+  std::filesystem::create_directory("other");
+  WriteRaw("other/own.txt", "own");
+  WriteRaw("t.dat", "old");
+  c.plant();
+  if (std::string(c.failingFile).empty()) {
+    ReplaceFile("t.dat", "new", "t.tmp");
+    EXPECT_EQ(Contents("t.dat"), "new");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("t.tmp")));
+  } else {
+    ExpectFileError(c.failingFile, [] { ReplaceFile("t.dat", "new", "t.tmp"); });
+    if (std::filesystem::is_regular_file("t.dat")) {
+      EXPECT_EQ(Contents("t.dat"), "old");
+    }
+  }
+  EXPECT_EQ(Contents("other/own.txt"), "own");
+  EXPECT_FALSE(std::filesystem::exists("other/new.txt"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Planted, ReplaceFileTest, testing::ValuesIn(PLANT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+// A link stays a link: its final destination is replaced, in its own folder,
+// and no scratch file is left in either folder.
+TEST(ReplaceFile, ThroughLinksReplacesTheFinalDestination) {
+  TempDirectory dir;
+  std::filesystem::create_directory("shared");
+  WriteRaw("shared/sheet.dat", "old");
+  chmod("shared/sheet.dat", 0600);
+  std::filesystem::create_symlink("sheet.dat", "shared/alias.dat");
+  std::filesystem::create_symlink("shared/alias.dat", "t.dat");
+  WriteRaw("t.tmp", "a leftover that belongs to this folder");
+  ReplaceFile("t.dat", "new", "t.tmp");
+  EXPECT_TRUE(std::filesystem::is_symlink("t.dat"));
+  EXPECT_TRUE(std::filesystem::is_symlink("shared/alias.dat"));
+  EXPECT_EQ(Contents("shared/sheet.dat"), "new");
+  struct stat info {};
+  ASSERT_EQ(stat("shared/sheet.dat", &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  std::vector<std::string> shared;
+  for (const auto& entry : std::filesystem::directory_iterator("shared")) {
+    shared.push_back(entry.path().filename().string());
+  }
+  std::sort(shared.begin(), shared.end());
+  EXPECT_EQ(shared, (std::vector<std::string>{"alias.dat", "sheet.dat"}));
+
+  // A link to a file not yet there creates it there.
+  std::filesystem::create_symlink("shared/later.dat", "u.dat");
+  ReplaceFile("u.dat", "first", "u.tmp");
+  EXPECT_TRUE(std::filesystem::is_symlink("u.dat"));
+  EXPECT_EQ(Contents("shared/later.dat"), "first");
+}
+
+TEST(Files, AFifoIsNeverWaitedOn) {
+  TempDirectory dir;
+  ASSERT_EQ(mkfifo("f", 0644), 0);
+  EXPECT_EQ(ExpectFileError("f", [] { ReadTextLines("f"); }).reason, "Not a regular file");
+  RecordFile file;
+  EXPECT_EQ(ExpectFileError("f", [&] { file.Open("f", 18); }).reason, "Not a regular file");
+  EXPECT_FALSE(file.IsOpen());
 }

@@ -64,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A corrupt played count of -1 must not divide by zero.
         AddCase{"CorruptPlayedCount", Record(-1, 0, 10, 12), 7, true, Record(0, 1, 7, 12)},
         // 300 x 200 overflows 16 bits but not the 32-bit sum.
-        AddCase{"LargeSum", Record(200, 100, 300, 400), 99, false, Record(201, 100, 299, 400)}),
+        AddCase{"LargeSum", Record(200, 100, 300, 400), 99, false, Record(201, 100, 299, 400)},
+        // The counters stop at the largest stored value instead of wrapping
+        // to -32768; the average is rebuilt from the true count.
+        AddCase{"CountersStopAtTheLargestValue", Record(32767, 32767, 10, 12), 13, true,
+                Record(32767, 32767, 10, 13)},
+        AddCase{"PlayedStopsAlone", Record(32767, 5, -3, 0), -3, false, Record(32767, 5, -3, 0)}),
     [](const testing::TestParamInfo<AddCase>& info) { return info.param.name; });
 
 TEST(RankingScore, WorkedCaseAndNewPlayer) {
@@ -206,6 +211,32 @@ TEST(UpdateHistories, ALongNameIsCutToTenColumns) {
   WriteFile("Ballista.Dat", Bytes("Maximilian", 0, 0, 0, 0));
   end.Update(1, 0);
   EXPECT_EQ(end.TextAt(20, 22, 37), "Maximilian is now ranked    1  of   1");
+}
+
+// A scoresheet shared through a link stays shared, and a link planted at the
+// copy's name writes nothing into its destination.
+TEST(UpdateHistories, WritesThroughTheSheetsLinkButNeverThroughTheCopysName) {
+  SetEnd end(OPPONENT_HUMAN);
+  end.game.state.selectedNames[1] = "Ann";
+  end.game.state.selectedNames[2] = "Bob";
+  std::filesystem::create_directory("shared");
+  WriteFile("shared/sheet.dat", Bytes("Bob", 0, 0, 0, 0) + Bytes("Ann", 0, 0, 0, 0));
+  WriteFile("shared/own.txt", "own");
+  std::filesystem::create_symlink("shared/sheet.dat", "Ballista.Dat");
+  std::filesystem::create_symlink("shared/own.txt", "Temp.Dat");
+  end.Update(17, 5);
+  EXPECT_TRUE(std::filesystem::is_symlink("Ballista.Dat"));
+  EXPECT_EQ(ReadFile("shared/sheet.dat"), Bytes("Ann", 1, 1, 17, 17) + Bytes("Bob", 1, 0, 5, 5));
+  EXPECT_EQ(ReadFile("shared/own.txt"), "own");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Temp.Dat")));
+}
+
+// A trailing part of a record is not a player and is not carried over.
+TEST(UpdateHistories, LeavesAPartialLastRecordBehind) {
+  SetEnd end(OPPONENT_COMPUTER);
+  WriteFile("Ballista.Dat", Bytes("Ann", 0, 0, 0, 0) + "xyz");
+  end.Update(4, 1);
+  EXPECT_EQ(ReadFile("Ballista.Dat"), Bytes("Ann", 1, 1, 4, 4));
 }
 
 }  // namespace

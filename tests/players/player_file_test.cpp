@@ -1,6 +1,7 @@
 #include "players/player_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <ostream>
@@ -180,20 +181,23 @@ INSTANTIATE_TEST_SUITE_P(
         RewriteCase{"DeleteTheOnlyOnesLeft", {}, ""}),
     [](const testing::TestParamInfo<RewriteCase>& info) { return std::string(info.param.title); });
 
-TEST(RewritePlayerFile, TheCopyIsReadableBeforeItReplacesThePlayerFile) {
+TEST(ReplacePlayerFile, WritesTheRecordsAsTheyStandInOneStep) {
   TempDirectory dir;
   MenuTestGame t;
-  const std::string original = RecordBytes("A", 1) + RecordBytes("B", 2);
-  WriteFileBytes(DAT, original);
+  WriteFileBytes(DAT, RecordBytes("A", 1));
+  ::chmod(DAT.c_str(), 0640);
   OpenPlayerFile(t.game);
-  BeginRewrite(t.game, {2, 1});
-  EXPECT_EQ(FileBytes(DAT), original) << "the old file stays whole until the rename";
-  EXPECT_EQ(FileBytes("Temp.Dat"), RecordBytes("B", 2) + RecordBytes("A", 1));
-  EXPECT_EQ(ReadCopiedPlayer(t.game, 1).TrimmedName(), "B");
-  EXPECT_EQ(ReadCopiedPlayer(t.game, 2).TrimmedName(), "A");
-  FinishRewrite(t.game);
-  EXPECT_EQ(FileBytes(DAT), RecordBytes("B", 2) + RecordBytes("A", 1));
+  // Any 18 bytes form a record and travel unchanged, negative counters too.
+  const std::vector<std::uint8_t> oddBytes = {0xFF, 0x00, ' ',  'o',  'd',  'd',  0x01, 0x02, 0x03,
+                                              0x04, 0x05, 0x80, 0x00, 0x00, 0xFE, 0xFF, 0x00, 0x80};
+  const std::string odd(oddBytes.begin(), oddBytes.end());
+  ReplacePlayerFile(t.game, {PlayerRecord::FromBytes(oddBytes), ReadPlayer(t.game, 1)});
+  EXPECT_FALSE(t.game.playerFile.IsOpen());
+  EXPECT_EQ(FileBytes(DAT), odd + RecordBytes("A", 1));
   EXPECT_FALSE(std::filesystem::exists("Temp.Dat"));
+  struct stat info {};
+  ASSERT_EQ(::stat(DAT.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u) << "the player file keeps its permissions";
 }
 
 TEST(PlayerFileErrors, AreReportedWithTheFileNameAndLeaveThePlayerFileWhole) {

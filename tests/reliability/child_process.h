@@ -16,8 +16,9 @@ struct ChildOutcome {
 // `body` runs in the child; its result is the child's exit status.
 ChildOutcome RunInChild(const std::function<int()>& body);
 
-// Lets the child fail with EFBIG instead of dying of SIGXFSZ once a file would
-// grow past `bytes`.
+// Limits the size of the files the child writes to `bytes`. The signal sent
+// when a write would pass the limit keeps the disposition the code under test
+// gives it: the child learns nothing from the test about how to survive it.
 void LimitFileSize(long bytes);
 
 // When running as root, becomes the unprivileged user "nobody", so that file

@@ -102,7 +102,7 @@ const FaultCase FAULT_CASES[] = {
     {"FullDiskWhileAdding", TEN_PLAYERS, [] {}, AddPlayerZed, 180, false,
      "Ballista: Ballista.Dat: File too large"},
     {"FullDiskWhileSavingSettings", THREE_PLAYERS, [] {}, AcceptSettings, 20, false,
-     "Ballista: Ballista.CFG: File too large"},
+     "Ballista: Ballista.CFG.tmp: File too large"},
     {"SettingsFileIsADirectory", THREE_PLAYERS,
      [] { std::filesystem::create_directory("Ballista.CFG"); }, NoKeys, 0, false,
      "Ballista: Ballista.CFG: Is a directory"},
@@ -171,7 +171,7 @@ TEST(SettingsSave, FullDiskKeepsTheOldSettingsFile) {
   });
   ASSERT_TRUE(outcome.exited) << outcome.errorOutput;
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.errorOutput, "Ballista: Ballista.CFG: File too large\n");
+  EXPECT_EQ(outcome.errorOutput, "Ballista: Ballista.CFG.tmp: File too large\n");
   EXPECT_EQ(FileBytes("Ballista.CFG"), DEFAULT_SETTINGS);
   EXPECT_FALSE(std::filesystem::exists("Ballista.CFG.tmp"));
 }

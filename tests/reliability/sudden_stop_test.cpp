@@ -1,6 +1,6 @@
-// Stops a child process that adds, deletes and updates players in a loop with
-// SIGKILL at random moments: after every stop the player file must be one of
-// the files the operations produce, complete, never missing or cut short.
+// Stops a child process that adds, deletes and updates players with SIGKILL at
+// random moments: after every stop the player file must be one of the files
+// the operations produce, complete, never missing, cut short or half updated.
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -31,6 +31,8 @@ namespace {
 
 constexpr int OPERATIONS = 40;
 constexpr int STOPS = 300;
+constexpr int LARGE_FILE_PLAYERS = 5000;
+constexpr int UPDATE_STOPS = 100;
 
 std::string InitialPlayerFile() {
   std::string bytes;
@@ -46,27 +48,13 @@ std::string InitialPlayerFile() {
   return bytes;
 }
 
-std::vector<std::string> Records(const std::string& file) {
-  std::vector<std::string> records;
-  for (std::size_t at = 0; at + PLAYER_RECORD_SIZE <= file.size(); at += PLAYER_RECORD_SIZE) {
-    records.push_back(file.substr(at, PLAYER_RECORD_SIZE));
-  }
-  return records;
-}
-
-std::string NameOf(const std::string& record) {
-  std::vector<std::uint8_t> bytes(record.begin(), record.end());
-  return PlayerRecord::FromBytes(bytes).TrimmedName();
-}
-
 // A fixed, seeded sequence of additions, deletions and history updates.
 class PlayerChanges {
  public:
   explicit PlayerChanges(Game& game) : game_(game), random_(20261216) {}
 
-  // Runs operation k; returns the names of the players it updates (none for
-  // an addition or a deletion).
-  std::vector<std::string> Run() {
+  // Runs the next operation.
+  void Run() {
     GameState& state = game_.state;
     OpenPlayerFile(game_);
     const long count = state.playerCount;
@@ -76,12 +64,12 @@ class PlayerChanges {
       record.SetName("New" + std::to_string(++added_));
       WritePlayer(game_, count + 1, record);
       ClosePlayerFile(game_);
-      return {};
+      return;
     }
     if (choice == 1 && count > 4) {
       DeletePlayer(game_, Pick(1, static_cast<int>(count)));
       ClosePlayerFile(game_);
-      return {};
+      return;
     }
     const long first = Pick(1, static_cast<int>(count));
     long second = Pick(1, static_cast<int>(count) - 1);
@@ -93,7 +81,6 @@ class PlayerChanges {
     state.setRating[1] = Pick(0, 30);
     state.setRating[2] = Pick(0, 30);
     UpdateHistories(game_);
-    return {state.selectedNames[1], state.selectedNames[2]};
   }
 
  private:
@@ -111,9 +98,9 @@ struct Table {
   Table() { SetStartUpValues(game.state); }
 };
 
-// Every file the operations may leave: the file after each operation, and
-// within a history update the file with some of the players' records already
-// rewritten in place before the re-ranking copy replaces it.
+// Every file the operations may leave: the file before the first and after
+// each operation, nothing in between. A history update in particular counts
+// the set for both players and re-ranks them in one step.
 std::set<std::string> PossibleFiles(double& seconds) {
   TempDirectory directory;
   WriteFileBytes("Ballista.Dat", InitialPlayerFile());
@@ -122,25 +109,8 @@ std::set<std::string> PossibleFiles(double& seconds) {
   std::set<std::string> files{InitialPlayerFile()};
   const auto start = std::chrono::steady_clock::now();
   for (int k = 0; k < OPERATIONS; ++k) {
-    const std::vector<std::string> before = Records(FileBytes("Ballista.Dat"));
-    const std::vector<std::string> updated = changes.Run();
-    const std::string after = FileBytes("Ballista.Dat");
-    files.insert(after);
-    for (unsigned subset = 1; subset < (1u << updated.size()); ++subset) {
-      std::vector<std::string> partial = before;
-      for (std::size_t j = 0; j < updated.size(); ++j) {
-        if ((subset & (1u << j)) == 0) continue;
-        for (std::string& record : partial) {
-          if (NameOf(record) != updated[j]) continue;
-          for (const std::string& now : Records(after)) {
-            if (NameOf(now) == updated[j]) record = now;
-          }
-        }
-      }
-      std::string file;
-      for (const std::string& record : partial) file += record;
-      files.insert(file);
-    }
+    changes.Run();
+    files.insert(FileBytes("Ballista.Dat"));
   }
   seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return files;
@@ -229,13 +199,90 @@ TEST(SuddenStop, PlayerFileIsAlwaysACompleteOldOrNewFile) {
         << " bytes that no operation produces";
     seen.insert(file);
   }
-  // Most runs must really be stopped part-way, at many different points.
+  // Most runs must really be stopped part-way, between many different
+  // operations.
   EXPECT_GT(kills, STOPS / 4);
-  EXPECT_GT(seen.size(), static_cast<std::size_t>(OPERATIONS / 2));
+  EXPECT_GT(seen.size(), static_cast<std::size_t>(OPERATIONS / 4));
   RecordProperty("kills", kills);
   RecordProperty("distinct_files_at_kill", static_cast<int>(seen.size()));
   std::printf("%d kills in %d runs, %zu distinct files seen, reference run %.3f s\n", kills, STOPS,
               seen.size(), referenceSeconds);
+}
+
+// A large file with the set's players at its two ends, so that an update
+// which touched the records one at a time would be caught between them.
+std::string LargePlayerFile() {
+  std::string bytes;
+  for (int i = 1; i <= LARGE_FILE_PLAYERS; ++i) {
+    PlayerRecord record;
+    record.SetName("P" + std::to_string(i));
+    record.setsPlayed = static_cast<std::int16_t>(i % 7);
+    record.setsWon = static_cast<std::int16_t>(i % 3);
+    record.averageRating = static_cast<std::int16_t>(i % 23);
+    record.highestRating = static_cast<std::int16_t>(i % 29);
+    const auto raw = record.ToBytes();
+    bytes.append(raw.begin(), raw.end());
+  }
+  return bytes;
+}
+
+void UpdateFirstAndLast(Game& game) {
+  GameState& state = game.state;
+  state.opponent = OPPONENT_HUMAN;
+  state.selectedNames[1] = "P1";
+  state.selectedNames[2] = "P" + std::to_string(LARGE_FILE_PLAYERS);
+  state.setRating[1] = 25;
+  state.setRating[2] = 12;
+  UpdateHistories(game);
+}
+
+TEST(SuddenStop, TheEndOfSetUpdateIsRecordedWholeOrNotAtAll) {
+  const MemoryScratch memory;
+  const std::string before = LargePlayerFile();
+  std::string after;
+  double seconds = 0;
+  {
+    TempDirectory directory;
+    WriteFileBytes("Ballista.Dat", before);
+    Table table;
+    const auto start = std::chrono::steady_clock::now();
+    UpdateFirstAndLast(table.game);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    after = FileBytes("Ballista.Dat");
+  }
+  ASSERT_NE(after, before);
+
+  std::mt19937 random(11);
+  const long longestDelay = static_cast<long>(seconds * 1.5e9);
+  int kills = 0;
+  int stoppedBefore = 0;
+  for (int stop = 0; stop < UPDATE_STOPS; ++stop) {
+    TempDirectory directory;
+    WriteFileBytes("Ballista.Dat", before);
+    const long nanoseconds = std::uniform_int_distribution<long>(0, longestDelay)(random);
+    const ChildOutcome outcome = RunInChild([nanoseconds] {
+      Table table;
+      KillSelfAfter(nanoseconds);
+      UpdateFirstAndLast(table.game);
+      return 0;
+    });
+    ASSERT_TRUE(std::filesystem::is_regular_file("Ballista.Dat")) << "stop " << stop;
+    const std::string file = FileBytes("Ballista.Dat");
+    if (outcome.exited) {
+      ASSERT_EQ(outcome.status, 0) << outcome.errorOutput;
+      EXPECT_EQ(file, after);
+      continue;
+    }
+    ASSERT_EQ(outcome.status, SIGKILL) << outcome.errorOutput;
+    ++kills;
+    if (file == before) ++stoppedBefore;
+    ASSERT_TRUE(file == before || file == after)
+        << "stop " << stop << " after " << nanoseconds
+        << " ns left a file that is neither the one before the set nor the one after it";
+  }
+  EXPECT_GT(kills, UPDATE_STOPS / 4);
+  std::printf("%d kills in %d runs, %d before the set, reference update %.4f s\n", kills,
+              UPDATE_STOPS, stoppedBefore, seconds);
 }
 
 }  // namespace

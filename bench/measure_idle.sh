@@ -21,7 +21,7 @@ wakeups=()
 peaks=()
 for run in 1 2 3; do
   mkdir -p "$work/run$run"
-  (cd "$work/run$run" && exec env SDL_AUDIODRIVER=dummy "$program" 2>"$work/run$run.log") &
+  (cd "$work/run$run" && exec env SDL_AUDIODRIVER=dummy "$program" --data-dir . 2>"$work/run$run.log") &
   pid=$!
   started_pids+=("$pid")
   wait_for_window "$pid" || { echo "no window" >&2; exit 1; }

@@ -17,7 +17,7 @@ for run in $(seq "$runs"); do
   # The shell notes the time and becomes the program, with no process in between.
   (cd "$work/run$run" &&
     exec bash -c 'echo "exec at $EPOCHREALTIME" >&2; exec env "$@"' _ \
-      SDL_AUDIODRIVER=dummy BALLISTA_TRACE_FIRST_FRAME=1 "$program" 2>"$log") &
+      SDL_AUDIODRIVER=dummy BALLISTA_TRACE_FIRST_FRAME=1 "$program" --data-dir . 2>"$log") &
   pid=$!
   started_pids+=("$pid")
   for _ in $(seq 100); do

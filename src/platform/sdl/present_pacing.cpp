@@ -16,6 +16,11 @@ double PresentDue(double now, double lastPresent, double lastInput, Activity act
   return lastPresent + BACKGROUND_INTERVAL / 2;
 }
 
+Activity PacingActivity(Activity activity, double now, double idleReturned, double lastInput) {
+  const bool stepping = idleReturned > lastInput && now - idleReturned < BACKGROUND_INTERVAL;
+  return activity == Activity::BUSY && stepping ? Activity::GATHERED : activity;
+}
+
 double IdleGathering::WakeTime(double now, double seconds) {
   owed_ += std::max(0.0, seconds);
   target_ = now + owed_;

@@ -39,6 +39,12 @@ constexpr double BACKGROUND_INTERVAL = 1.0 / 12.5;
 double PresentDue(double now, double lastPresent, double lastInput, Activity activity,
                   bool foreground);
 
+// The activity that paces a present: a program that is polling between the
+// idles of an animated wait (its last idle returned less than
+// BACKGROUND_INTERVAL ago, with no input since) is taking an animation step,
+// so its polls leave background changes to the idle that sleeps.
+Activity PacingActivity(Activity activity, double now, double idleReturned, double lastInput);
+
 // Gathers idles shorter than BACKGROUND_INTERVAL: an idle returns at once
 // until the idles owed add up to the next point of a grid BACKGROUND_INTERVAL
 // apart, then sleeps until that point. The program takes as many steps per

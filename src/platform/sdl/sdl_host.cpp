@@ -66,6 +66,7 @@ struct SdlHost::Impl {
   Activity activity = Activity::BUSY;
   bool holdOnScreen = false;  // the last present showed a picture the program held
   IdleGathering idleGathering;
+  double idleReturned = -NEVER;  // when the last Idle returned
   bool presentedOnce = false;
   bool windowDirty = true;
   bool frameValid = false;
@@ -114,7 +115,8 @@ struct SdlHost::Impl {
 
   double PresentDueAt(double now) const {
     const bool foreground = holdOnScreen || pc->mouse.Version() != shownMouseVersion;
-    return PresentDue(now, lastPresent, lastInput, activity, foreground);
+    return PresentDue(now, lastPresent, lastInput,
+                      PacingActivity(activity, now, idleReturned, lastInput), foreground);
   }
 
   void PresentIfDue(double now) {
@@ -501,12 +503,14 @@ void SdlHost::Idle(double maxSeconds) {
   if (wake <= now) {
     const Impl::Doing gathered(host, Activity::GATHERED);
     Poll();
+    host.idleReturned = host.Now();
     return;
   }
   const Impl::Doing idling(host, Activity::IDLE);
   const long inputBefore = host.inputEvents;
   host.WaitUntil(wake, true);
   host.idleGathering.Woke(host.Now(), host.inputEvents != inputBefore);
+  host.idleReturned = host.Now();
 }
 
 void SdlHost::SleepUntil(double when) {

@@ -52,6 +52,18 @@ TEST(PresentDue, KeysHeldPicturesAndBackgroundEachHaveTheirPace) {
       << "the first picture is due at once";
 }
 
+TEST(PacingActivity, PollsBetweenTheIdlesOfAWaitAreAnimationSteps) {
+  constexpr double G = BACKGROUND_INTERVAL;
+  EXPECT_EQ(PacingActivity(Activity::BUSY, 5.01, 5.0, -NEVER), Activity::GATHERED);
+  EXPECT_EQ(PacingActivity(Activity::BUSY, 5.0 + 2 * G, 5.0, -NEVER), Activity::BUSY)
+      << "a busy loop long after the last idle";
+  EXPECT_EQ(PacingActivity(Activity::BUSY, 5.01, 5.0, 5.005), Activity::BUSY)
+      << "input ended the wait";
+  EXPECT_EQ(PacingActivity(Activity::HOLD, 5.01, 5.0, -NEVER), Activity::HOLD)
+      << "a twinkle held within a step";
+  EXPECT_EQ(PacingActivity(Activity::IDLE, 5.01, 5.0, -NEVER), Activity::IDLE);
+}
+
 // The animation idles 0.02 s after each step, which takes `work` seconds.
 struct Animation {
   int steps = 0;

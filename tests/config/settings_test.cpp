@@ -253,10 +253,12 @@ TEST(SettingsFileErrors, AreReportedWithTheFileName) {
 }
 
 // In a folder the game may not change, a short settings file cannot be
-// deleted: the game still starts on the defaults, and only saving fails.
+// deleted: the game still starts on the defaults, and only saving (here of a
+// read-only file) fails.
 TEST(LoadSettings, AShortFileThatCannotBeDeletedStillGivesTheDefaults) {
   TempDirectory dir;
   WriteFileBytes(CFG, "VGA\r\nNO SOUND\r\n");
+  ASSERT_EQ(::chmod(CFG.c_str(), 0444), 0);
   ASSERT_EQ(::chmod(".", 0555), 0);
   const int status = RunUnprivileged([] {
     MenuTestGame t;

@@ -195,6 +195,7 @@ TEST(SkyAnimationStep, TheShootingStarAndItsStrikeAreEachShownForAMoment) {
   EXPECT_GT(starSights, 50) << "the falling star is seen at its steps";
   EXPECT_GT(yellowSights, 0) << "the yellow flash where it strikes is seen";
   EXPECT_EQ(skyFlashSights, 1) << "the sky's flash is seen";
+  ASSERT_FALSE(t.host.sights.empty());
   const double held = t.host.Now() - t.host.sights.front().start;
   EXPECT_LT(held, 2.0) << "the star and its strike hold the sky for long";
   EXPECT_EQ(t.pc.graphics.PaletteColour(0), 0);

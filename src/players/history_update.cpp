@@ -18,7 +18,7 @@ void UpdatePlayedRecords(Game& game, std::vector<PlayerRecord>& players, int win
   const GameState& state = game.state;
   for (PlayerRecord& record : players) {
     for (int side = 1; side <= state.opponent; ++side) {
-      if (record.TrimmedName() != state.selectedNames[side]) continue;
+      if (!record.HasTrimmedName(state.selectedNames[side])) continue;
       AddSetToRecord(record, state.setRating[side], side == winner);
     }
   }
@@ -47,9 +47,9 @@ std::pair<long, long> NewRanks(const Game& game, const std::vector<PlayerRecord>
   const GameState& state = game.state;
   long rank[3] = {0, 0, 0};
   for (std::size_t k = 1; k <= ranked.size(); ++k) {
-    const std::string name = ranked[k - 1].TrimmedName();
     for (int side = 1; side <= 2; ++side) {
-      if (name == state.selectedNames[side]) rank[side] = static_cast<long>(k);
+      if (ranked[k - 1].HasTrimmedName(state.selectedNames[side]))
+        rank[side] = static_cast<long>(k);
     }
     if (rank[1] != 0 && rank[2] != 0) break;
   }
@@ -109,19 +109,35 @@ float RankingScore(const PlayerRecord& record) {
   return static_cast<float>(score);
 }
 
+// Each exchange of the procedure moves the same element one gap further down,
+// past a smaller score; holding that element aside and shifting the others
+// up gives the same order with half the writes. Score and tag travel
+// together, so that one shift touches one place in memory.
 void SortByScore(std::vector<float>& score, std::vector<long>& tag) {
-  const long n = static_cast<long>(score.size()) - 1;
-  auto at = [](auto& items, long i) -> auto& {
-    return items[static_cast<std::size_t>(i)];
+  struct Entry {
+    float score;
+    std::int32_t tag;  // eight bytes an entry: the far moves of the large gaps miss the cache less
   };
+  const long n = static_cast<long>(score.size()) - 1;
+  std::vector<Entry> entries(score.size());
+  for (std::size_t i = 0; i < score.size(); ++i) {
+    entries[i] = {score[i], static_cast<std::int32_t>(tag[i])};
+  }
+  auto at = [&entries](long i) -> Entry& { return entries[static_cast<std::size_t>(i)]; };
   for (long gap = n / 2; gap > 0; gap /= 2) {
     for (long i = 1; i <= n - gap; ++i) {
-      for (long j = i; at(score, j) < at(score, j + gap); j -= gap) {
-        std::swap(at(score, j), at(score, j + gap));
-        std::swap(at(tag, j), at(tag, j + gap));
-        if (j - gap < 1) break;
+      const Entry moving = at(i + gap);
+      long j = i;
+      while (j >= 1 && at(j).score < moving.score) {
+        at(j + gap) = at(j);
+        j -= gap;
       }
+      at(j + gap) = moving;
     }
+  }
+  for (std::size_t i = 0; i < score.size(); ++i) {
+    score[i] = entries[i].score;
+    tag[i] = entries[i].tag;
   }
 }
 

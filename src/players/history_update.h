@@ -15,5 +15,5 @@ void AddSetToRecord(PlayerRecord& record, int setRating, bool wonSet);
 float RankingScore(const PlayerRecord& record);
 // Sorts score[1..N] from the highest to the lowest by a shell sort, moving
 // tag[] along; element 0 of both is unused. Equal scores are never exchanged
-// with each other.
+// with each other. Tags are record numbers, below 2^31.
 void SortByScore(std::vector<float>& score, std::vector<long>& tag);

@@ -1,5 +1,6 @@
 #include "players/player_file.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,13 @@ std::string PlayerRecord::TrimmedName() const {
   std::string text(name.begin(), name.end());
   const auto last = text.find_last_not_of(' ');
   return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+bool PlayerRecord::HasTrimmedName(const std::string& text) const {
+  if (text.size() > name.size() || (!text.empty() && text.back() == ' ')) return false;
+  if (!std::equal(text.begin(), text.end(), name.begin())) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(text.size()), name.end(),
+                     [](char c) { return c == ' '; });
 }
 
 void PlayerRecord::SetName(const std::string& text) {

@@ -23,6 +23,8 @@ struct PlayerRecord {
 
   // The name field without its trailing spaces.
   std::string TrimmedName() const;
+  // Whether the trimmed name is `text`, without building it.
+  bool HasTrimmedName(const std::string& text) const;
   // Copies `text` into the name field, cut to 10 characters and filled with spaces.
   void SetName(const std::string& text);
   std::vector<std::uint8_t> ToBytes() const;

@@ -228,7 +228,10 @@ TEST(UpdateHistories, WritesThroughTheSheetsLinkButNeverThroughTheCopysName) {
   EXPECT_TRUE(std::filesystem::is_symlink("Ballista.Dat"));
   EXPECT_EQ(ReadFile("shared/sheet.dat"), Bytes("Ann", 1, 1, 17, 17) + Bytes("Bob", 1, 0, 5, 5));
   EXPECT_EQ(ReadFile("shared/own.txt"), "own");
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("Temp.Dat")));
+  // The copy was made beside the sheet, under a name of its own, and is gone.
+  std::size_t shared = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("shared")) ++shared;
+  EXPECT_EQ(shared, 2u);
 }
 
 // A trailing part of a record is not a player and is not carried over.

@@ -20,9 +20,13 @@ for target in settings_fuzzer player_file_fuzzer; do
   corpus="$here/corpus/${target%_fuzzer}"
   work="$(mktemp -d)"
   log="$build/$target.log"
+  # Settings lines may be 100,000 characters long and more: the screen must
+  # still show and save them within their field.
+  max_len=4096
+  if [ "$target" = settings_fuzzer ]; then max_len=131072; fi
   # New finds go to the scratch copy; the corpus in the repo is only read.
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    "$build/$target" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+    "$build/$target" -max_total_time="$seconds" -max_len="$max_len" -timeout=10 \
     -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$build/$target-" \
     "$work" "$corpus" >"$log" 2>&1; then
     runs="$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | tail -1)"

@@ -3,7 +3,8 @@
 // thread's busy time (DevTools TaskDuration) over 20 s windows while the
 // configuration screen waits and while a person aims with the sky animated.
 //
-// Usage: scripts/setup-web.sh && node bench/measure_web.mjs [repeats]
+// Usage: scripts/setup-web.sh && node bench/measure_web.mjs [repeats] [busy]
+// ("busy" measures only the busy time).
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -12,6 +13,7 @@ import zlib from 'node:zlib';
 import {FreshProfile, GamePage, LaunchBrowser, SITE, ServeSite, sleep} from '../tests/web/page_driver.mjs';
 
 const REPEATS = parseInt(process.argv[2] || '3', 10);
+const ONLY_BUSY = process.argv[3] === 'busy';
 const WINDOW_SECONDS = 20;
 
 const median = (values) => {
@@ -112,14 +114,16 @@ try {
   }
   console.log(`download wasm + js gzipped: ${(total / 1024).toFixed(1)} KiB (${total} bytes)`);
 
-  const profile = FreshProfile();
-  const browser = await LaunchBrowser(profile);
-  const frames = [];
-  for (let i = 0; i < Math.max(5, REPEATS); ++i) frames.push(await FirstFrame(browser, url));
-  await browser.close();
-  fs.rmSync(profile, {recursive: true, force: true});
-  console.log(`first frame after navigation: median ${median(frames).toFixed(0)} ms ` +
-              `(${frames.map((f) => f.toFixed(0)).join(', ')})`);
+  if (!ONLY_BUSY) {
+    const profile = FreshProfile();
+    const browser = await LaunchBrowser(profile);
+    const frames = [];
+    for (let i = 0; i < Math.max(5, REPEATS); ++i) frames.push(await FirstFrame(browser, url));
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+    console.log(`first frame after navigation: median ${median(frames).toFixed(0)} ms ` +
+                `(${frames.map((f) => f.toFixed(0)).join(', ')})`);
+  }
 
   const configuration = [];
   const aiming = [];

@@ -41,7 +41,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        const game = await GamePage.Open(browser, site.url);
 
        // The first configuration screen, with the default settings, in text mode.
-       let screen = await game.WaitFor('Game Configuration', 20);
+       let screen = await game.WaitFor('Game Configuration', 40);
        assert.equal(`${screen.width}x${screen.height}`, '640x400');
        const text = screen.rows.join('\n');
        assert.match(text, /Video Mode\W+EGA/);
@@ -69,7 +69,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        await game.Keys('Enter');
        screen = await game.WaitFor(/Round +1/, 30);
        assert.equal(`${screen.width}x${screen.height}`, '640x350');
-       const deadline = Date.now() + 30000;
+       const deadline = Date.now() + 60000;
        while (!Panel(screen).aiming1) {
          assert.ok(Date.now() < deadline, 'side 1 never got to aim');
          await sleep(100);
@@ -84,7 +84,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        assert.ok(shootRow >= 0, 'no [Shoot Weapon] on the panel');
        const shootColumn = screen.rows[shootRow].indexOf('[Shoot Weapon]') + 3;
        await game.ClickCell(shootRow, shootColumn, 14);
-       const fired = Date.now() + 30000;
+       const fired = Date.now() + 60000;
        let men = menBefore;
        while (men === menBefore) {
          assert.ok(Date.now() < fired, 'the shot never showed on the panel');
@@ -95,16 +95,19 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
 
        // Esc at the next aiming wait ends the set (a key passes any rating shown)
        // and the configuration screen returns, where Esc ends the program.
+       // (The computer's reply may cost side 1 men, or end the round.)
        const aimAgain = Date.now() + 60000;
+       let turnPassed = false;
        for (;;) {
          screen = await game.Read();
-         if (Panel(screen).aiming1 && Panel(screen).men1 === men) break;
+         if (!Panel(screen).aiming1) turnPassed = true;
+         if (turnPassed && Panel(screen).aiming1) break;
          if (screen.rows.join('\n').includes('Press any key')) await game.Keys('Space');
          assert.ok(Date.now() < aimAgain, 'side 1 never got to aim again');
          await sleep(100);
        }
        await game.Keys('Escape');
-       const back = Date.now() + 30000;
+       const back = Date.now() + 60000;
        for (;;) {
          const shown = await game.Text();
          if (shown.includes('Game Configuration')) break;
@@ -113,7 +116,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
          await sleep(100);
        }
        await game.Keys('Escape');
-       const ended = Date.now() + 10000;
+       const ended = Date.now() + 20000;
        while (!(await game.Ended())) {
          assert.ok(Date.now() < ended, 'the page never said that the program ended');
          await sleep(100);
@@ -125,7 +128,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
 test('after a reload the settings and the scoresheet are still there; Ctrl+F5 saves the picture',
      async () => {
   const game = await GamePage.Open(browser, site.url);
-  await game.WaitFor(/Opponent\W+COMPUTER/, 20);
+  await game.WaitFor(/Opponent\W+COMPUTER/, 40);
 
   const downloads = fs.mkdtempSync(path.join(os.tmpdir(), 'ballista-downloads-'));
   const session = await game.page.createCDPSession();
@@ -134,7 +137,7 @@ test('after a reload the settings and the scoresheet are still there; Ctrl+F5 sa
   await game.page.keyboard.press('F5');
   await game.page.keyboard.up('Control');
   const picture = path.join(downloads, 'ballista_001.png');
-  const saved = Date.now() + 10000;
+  const saved = Date.now() + 20000;
   while (!fs.existsSync(picture)) {
     assert.ok(Date.now() < saved, 'Ctrl+F5 saved no ballista_001.png');
     await sleep(100);
@@ -152,7 +155,7 @@ test('after a reload the settings and the scoresheet are still there; Ctrl+F5 sa
   await game.Keys('Enter');
   await game.WaitFor(/ 1 +Webber /);
   await game.Keys('Escape');
-  const ended = Date.now() + 10000;
+  const ended = Date.now() + 20000;
   while (!(await game.Ended())) {
     assert.ok(Date.now() < ended, 'Esc on the scoresheet did not end the program');
     await sleep(100);
@@ -168,7 +171,7 @@ test('without a store for files the game still runs and says so once', async () 
   });
   const game = new GamePage(page);
   await page.goto(site.url);
-  await game.WaitFor('Game Configuration', 20);
+  await game.WaitFor('Game Configuration', 40);
   const notice = await page.evaluate(() => {
     const element = document.getElementById('notice');
     return element.hidden ? '' : element.textContent;

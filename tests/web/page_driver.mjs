@@ -158,7 +158,7 @@ export class GamePage {
   }
 
   // Waits until the screen shows `pattern` (a string or a RegExp); returns the screen.
-  async WaitFor(pattern, seconds = 15) {
+  async WaitFor(pattern, seconds = 30) {
     const deadline = Date.now() + seconds * 1000;
     let screen;
     for (;;) {

@@ -27,6 +27,11 @@ constexpr double NEVER = std::numeric_limits<double>::infinity();
 // The page stops pulling sound this long after the last tone has played.
 constexpr double AUDIO_STOP_AFTER_SECONDS = 0.5;
 constexpr const char* POINTER_TARGET = "#pointer";
+// Every put costs the browser a commit of the whole canvas, so changes that
+// answer no input (the sky, a flight) are shown at most this often; just
+// after a key or a click the answer is shown at the next display frame.
+constexpr double ANIMATION_INTERVAL = 1.0 / 30.0;
+constexpr double ANSWER_WINDOW = 0.1;
 
 bool PhaseOn(double now, double halfPeriod) {
   return std::fmod(now, 2 * halfPeriod) < halfPeriod;
@@ -70,6 +75,8 @@ struct WebHost::Impl {
   FrameRenderer renderer;
   std::vector<std::uint32_t> scratch;  // the changed rectangle as canvas pixels
   long inputEvents = 0;
+  double lastInput = -NEVER;
+  double lastPresent = -NEVER;
   bool frameValid = false;
   std::uint64_t shownScreenVersion = 0;
   bool shownBlink = true;
@@ -127,9 +134,14 @@ struct WebHost::Impl {
     }
   }
 
+  // When a present may next happen.
+  double PresentAllowed(double now) const {
+    return now - lastInput < ANSWER_WINDOW ? lastPresent : lastPresent + ANIMATION_INTERVAL;
+  }
+
   // At most once per display frame: only after the page saw a frame begin.
   void PresentIfDue(double now) {
-    if (Dirty(now) && ballista_frame_due()) Present(now);
+    if (Dirty(now) && ballista_frame_due() && now >= PresentAllowed(now)) Present(now);
     ShowPointer();
   }
 
@@ -155,6 +167,7 @@ struct WebHost::Impl {
       shownBorder = frame.border;
     }
     frameValid = true;
+    lastPresent = now;
     shownScreenVersion = version;
     shownBlink = blink;
     shownCursor = cursor;
@@ -188,8 +201,10 @@ struct WebHost::Impl {
 
   // --- input ---------------------------------------------------------------------
 
-  void Input() {
+  // A key or a button; `answer` when the game's reply should show at once.
+  void Input(bool answer = true) {
     ++inputEvents;
+    if (answer) lastInput = Now();
     ballista_wake();
   }
 
@@ -274,7 +289,7 @@ struct WebHost::Impl {
       Input();
       return true;
     }
-    Input();
+    Input(false);
     return false;
   }
 
@@ -327,8 +342,13 @@ struct WebHost::Impl {
       StopSoundWhenDone(now);
       if (untilInput && inputEvents != inputBefore) return;
       if (now >= deadline) return;
-      const double wake = std::min(deadline, NextChange(now));
-      ballista_wait(std::max(0.0, wake - now), Dirty(now) ? 1 : 0);
+      double wake = std::min(deadline, NextChange(now));
+      bool wantFrame = Dirty(now);
+      if (wantFrame && now < PresentAllowed(now)) {
+        wake = std::min(wake, PresentAllowed(now));
+        wantFrame = false;
+      }
+      ballista_wait(std::max(0.0, wake - now), wantFrame ? 1 : 0);
     }
   }
 };

@@ -2,8 +2,9 @@
 # Reliability checks that need more than the test suite:
 #  1. the real ballista binary (BALLISTA_BINARY, default build/ballista) against
 #     a settings file it cannot read, when that binary exists;
-#  2. each fuzz target (settings file, player file with the scoresheet) for a
-#     bounded time with libFuzzer (fuzz/run.sh).
+#  2. each fuzz target (settings file, player file with the scoresheet, the
+#     end-of-set update on arbitrary player files) for a bounded time with
+#     libFuzzer (fuzz/run.sh).
 # The fault, sudden-stop and soak tests are GoogleTest programs under
 # tests/reliability/: ./test.sh runs them, and CI runs them again under the
 # sanitizers.

@@ -1,10 +1,10 @@
 // The floor for the program's start-up: the least an SDL program does to put
 // a frame on the screen. It starts SDL's video, opens a window with the
 // game's flags and size (the game's default window is given as WIDTH HEIGHT,
-// 1280 x 960 if not), fills it once, presents it,
-// and reports that moment the way the game does with
-// BALLISTA_TRACE_FIRST_FRAME=1; then it waits until it is ended. Without a
-// GPU it draws on the window surface through the X server, as the game does.
+// 1280 x 960 if not), fills it once, presents it, and reports that moment the
+// way the game does with BALLISTA_TRACE_FIRST_FRAME=1; then it waits until it
+// is ended. Without a GPU it draws on the window surface through the X
+// server, as the game does.
 #include <SDL.h>
 
 #include <chrono>

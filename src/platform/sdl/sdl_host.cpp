@@ -400,8 +400,11 @@ struct SdlHost::Impl {
     const long inputBefore = inputEvents;
     for (;;) {
       double now = Now();
-      Pump(now);
+      // Presenting waits for the display's answer, and events that come
+      // meanwhile are read off the connection, where the sleep below would
+      // not see them; so the events are handled after the present.
       PresentIfDue(now);
+      Pump(Now());
       ThrowIfClosed();
       if (untilInput && inputEvents != inputBefore) return;
       now = Now();

@@ -13,8 +13,8 @@
 namespace {
 
 const char* const NOT_A_REGULAR_FILE = "Not a regular file";
-// Large enough that a player file of 100,000 records is read in two calls.
-constexpr std::size_t READ_BLOCK = 1 << 20;
+// The slack read past a file's known end.
+constexpr std::size_t READ_BLOCK = 4096;
 
 [[noreturn]] void Fail(const std::string& name, const std::string& reason) {
   throw FileError(name, reason);
@@ -317,11 +317,16 @@ std::vector<std::uint8_t> RecordFile::Get(std::int64_t record) const {
 }
 
 std::vector<std::uint8_t> RecordFile::GetAll() const {
-  std::vector<std::uint8_t> bytes;
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) FailErrno(name_);
+  // Room for the whole file and then some, so that one more read finds its
+  // end; a file that grew meanwhile is read on in further blocks.
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + READ_BLOCK);
   std::size_t filled = 0;
   for (;;) {
-    bytes.resize(filled + READ_BLOCK);
-    const ssize_t got = ::pread(fd_, bytes.data() + filled, READ_BLOCK, static_cast<off_t>(filled));
+    if (filled == bytes.size()) bytes.resize(bytes.size() + READ_BLOCK);
+    const ssize_t got =
+        ::pread(fd_, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
     if (got < 0) {
       if (errno == EINTR) continue;
       FailErrno(name_);

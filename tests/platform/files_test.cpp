@@ -215,7 +215,7 @@ TEST(Files, PartialLastRecordReadsWithZerosAndIsOverwrittenByTheNextAppend) {
 
 TEST(Files, GetAllReadsTheWholeRecordsInOneGo) {
   TempDirectory dir;
-  // Larger than one read block, with a partial record at the end.
+  // Over a megabyte, with a partial record at the end.
   std::string bytes;
   for (int i = 0; i < 70000; ++i)
     bytes += "rec" + std::to_string(100000 + i).substr(1) + "xxxxxxxx";

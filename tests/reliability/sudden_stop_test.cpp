@@ -163,12 +163,27 @@ TEST(SuddenStop, PlayerFileIsAlwaysACompleteOldOrNewFile) {
     return FileBytes("Ballista.Dat");
   }();
 
+  // A child may run slower than the reference run in this process (it starts
+  // with cold caches and copies of pages), so one unstopped child is timed
+  // too, from the fork to its end.
+  const double childSeconds = [] {
+    TempDirectory directory;
+    WriteFileBytes("Ballista.Dat", InitialPlayerFile());
+    const auto began = std::chrono::steady_clock::now();
+    RunInChild([] {
+      Table table;
+      PlayerChanges changes(table.game);
+      for (int k = 0; k < OPERATIONS; ++k) changes.Run();
+      return 0;
+    });
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  }();
+
   std::mt19937 random(7);
-  // A little past the reference run's length, so that the last operations are
-  // reached too although a child may run slower; a child that finishes before
-  // its kill narrows the range to its own length, since children may as well
-  // run faster than the reference.
-  long longestDelay = static_cast<long>(referenceSeconds * 1.3e9);
+  // A little past the longer of the two runs, so that the last operations are
+  // reached too; a child that finishes before its kill narrows the range to
+  // its own length, since children may as well run faster.
+  long longestDelay = static_cast<long>(std::max(referenceSeconds, childSeconds) * 1.3e9);
   int kills = 0;
   std::set<std::string> seen;
   for (int stop = 0; stop < STOPS; ++stop) {
@@ -205,8 +220,8 @@ TEST(SuddenStop, PlayerFileIsAlwaysACompleteOldOrNewFile) {
   EXPECT_GT(seen.size(), static_cast<std::size_t>(OPERATIONS / 4));
   RecordProperty("kills", kills);
   RecordProperty("distinct_files_at_kill", static_cast<int>(seen.size()));
-  std::printf("%d kills in %d runs, %zu distinct files seen, reference run %.3f s\n", kills, STOPS,
-              seen.size(), referenceSeconds);
+  std::printf("%d kills in %d runs, %zu distinct files seen, reference run %.3f s, child %.3f s\n",
+              kills, STOPS, seen.size(), referenceSeconds, childSeconds);
 }
 
 // A large file with the set's players at its two ends, so that an update
@@ -252,14 +267,28 @@ TEST(SuddenStop, TheEndOfSetUpdateIsRecordedWholeOrNotAtAll) {
   }
   ASSERT_NE(after, before);
 
+  // As above, one unstopped child is timed as well.
+  const double childSeconds = [&before] {
+    TempDirectory directory;
+    WriteFileBytes("Ballista.Dat", before);
+    const auto began = std::chrono::steady_clock::now();
+    RunInChild([] {
+      Table table;
+      UpdateFirstAndLast(table.game);
+      return 0;
+    });
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  }();
+
   std::mt19937 random(11);
-  const long longestDelay = static_cast<long>(seconds * 1.5e9);
+  long longestDelay = static_cast<long>(std::max(seconds, childSeconds) * 1.5e9);
   int kills = 0;
   int stoppedBefore = 0;
   for (int stop = 0; stop < UPDATE_STOPS; ++stop) {
     TempDirectory directory;
     WriteFileBytes("Ballista.Dat", before);
     const long nanoseconds = std::uniform_int_distribution<long>(0, longestDelay)(random);
+    const auto began = std::chrono::steady_clock::now();
     const ChildOutcome outcome = RunInChild([nanoseconds] {
       Table table;
       KillSelfAfter(nanoseconds);
@@ -271,6 +300,8 @@ TEST(SuddenStop, TheEndOfSetUpdateIsRecordedWholeOrNotAtAll) {
     if (outcome.exited) {
       ASSERT_EQ(outcome.status, 0) << outcome.errorOutput;
       EXPECT_EQ(file, after);
+      const std::chrono::duration<double> took = std::chrono::steady_clock::now() - began;
+      longestDelay = std::min(longestDelay, static_cast<long>(took.count() * 1.1e9));
       continue;
     }
     ASSERT_EQ(outcome.status, SIGKILL) << outcome.errorOutput;

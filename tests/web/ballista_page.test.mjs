@@ -55,8 +55,12 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        await game.Keys('Enter');
        screen = await game.WaitFor('ScoreSheet & Player Selection');
        assert.doesNotMatch(screen.rows.join('\n'), /Webber/);
-       // The first key started the sound, and the keys' clicks played through it.
-       assert.ok(await game.page.evaluate(() => Module.soundBlocksPlayed > 0), 'no sound played');
+       // The first key started the sound, and the keys' clicks play through it.
+       const sounded = Date.now() + 10000;
+       while (!(await game.page.evaluate(() => Module.soundBlocksPlayed > 0))) {
+         assert.ok(Date.now() < sounded, 'no sound played');
+         await sleep(100);
+       }
 
        // Ins adds a player by name.
        await game.Keys('Insert');
@@ -83,13 +87,17 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        const shootRow = screen.rows.findIndex((row) => row.includes('[Shoot Weapon]'));
        assert.ok(shootRow >= 0, 'no [Shoot Weapon] on the panel');
        const shootColumn = screen.rows[shootRow].indexOf('[Shoot Weapon]') + 3;
-       await game.ClickCell(shootRow, shootColumn, 14);
-       const fired = Date.now() + 60000;
+       // A click made just before the game reads the mouse is dropped, as on
+       // the desktop; a person would click again.
        let men = menBefore;
-       while (men === menBefore) {
-         assert.ok(Date.now() < fired, 'the shot never showed on the panel');
-         await sleep(100);
-         men = Panel(await game.Read()).men1;
+       for (let click = 1; men === menBefore; ++click) {
+         assert.ok(click <= 5, 'five clicks on [Shoot Weapon] fired no shot');
+         await game.ClickCell(shootRow, shootColumn, 14);
+         const fired = Date.now() + 4000;
+         while (men === menBefore && Date.now() < fired) {
+           await sleep(100);
+           men = Panel(await game.Read()).men1;
+         }
        }
        assert.ok(menBefore - men >= 6 && menBefore - men <= 14, `the shot cost ${menBefore - men} men`);
 
@@ -125,7 +133,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        await game.page.close();
      });
 
-test('after a reload the settings and the scoresheet are still there; Ctrl+F5 saves the picture',
+test('after a reload the settings and the scoresheet are still there; Ctrl+F5 and F11 stay in the page',
      async () => {
   const game = await GamePage.Open(browser, site.url);
   await game.WaitFor(/Opponent\W+COMPUTER/, 40);
@@ -149,6 +157,18 @@ test('after a reload the settings and the scoresheet are still there; Ctrl+F5 sa
   assert.equal(header.readUInt32BE(20), 400);
   fs.rmSync(downloads, {recursive: true, force: true});
   // Ctrl+F5 did not reload the page: the game still runs, as it was.
+  await game.WaitFor(/Opponent\W+COMPUTER/);
+
+  // F11 and Alt+Enter toggle fullscreen of the picture's stage, and only that.
+  const fullscreen = () => game.page.evaluate(() => document.fullscreenElement?.id ?? null);
+  await game.Keys('F11');
+  await sleep(300);
+  assert.equal(await fullscreen(), 'stage');
+  await game.page.keyboard.down('Alt');
+  await game.page.keyboard.press('Enter');
+  await game.page.keyboard.up('Alt');
+  await sleep(300);
+  assert.equal(await fullscreen(), null);
   await game.WaitFor(/Opponent\W+COMPUTER/);
   await game.Keys('Enter');
   await game.WaitFor('Select a Computer Skill Level');

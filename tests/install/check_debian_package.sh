@@ -69,6 +69,9 @@ sed "s/@ID@/$id/g; s|^|./usr/|; s|^./usr/bin/|./usr/games/|" "$here/installed_fi
   sort >"$scratch/expected"
 awk '$1 !~ /^d/ {print $6}' "$scratch/listing" | sort >"$scratch/files"
 if ! diff -u "$scratch/expected" "$scratch/files"; then fail "the package's files differ"; fi
+for folder in $(awk '$1 ~ /^d/ {print $6}' "$scratch/listing"); do
+  grep -q "^${folder}." "$scratch/files" || fail "the package holds the empty folder $folder"
+done
 if awk '$2 != "root/root"' "$scratch/listing" | grep -q .; then
   fail "files not owned by root: $(awk '$2 != "root/root"' "$scratch/listing")"
 fi

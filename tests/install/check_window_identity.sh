@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The real window as the desktop sees it: its X class is the desktop entry's
+# StartupWMClass (so launchers and task bars match the two), and its icon is
+# the installed 64-pixel icon, pixel for pixel.
+# Usage: check_window_identity.sh BALLISTA DESKTOP_FILE ICON_64_PNG
+program="$1"
+desktop="$2"
+icon="$3"
+here="$(cd "$(dirname "$0")" && pwd)"
+# An Xvfb display of our own, a scratch folder ($work), clean-up on exit.
+source "$here/../../bench/xvfb_session.sh"
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+start_xvfb
+SDL_AUDIODRIVER=dummy "$program" --data-dir "$work/data" >"$work/program.log" 2>&1 &
+started_pids+=($!)
+wait_for_window "${started_pids[0]}" || fail "no window named Ballista"
+window="$(xdotool search --pid "${started_pids[0]}" --name '^Ballista$' | head -n 1)"
+
+class="$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = "\([^"]*\)", "\([^"]*\)"$/\2/p')"
+wanted="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
+[ -n "$class" ] && [ "$class" = "$wanted" ] ||
+  fail "the window's class is '$class', the desktop entry says '$wanted'"
+
+# _NET_WM_ICON: width, height, then 0xAARRGGBB pixels.
+xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON |
+  sed 's/^_NET_WM_ICON = //' | tr -d ' ' | tr ',' '\n' >"$work/window_icon"
+convert "$icon" -depth 8 rgba:- | od -An -v -tu1 -w4 |
+  awk 'BEGIN {print 64; print 64} {printf "%.0f\n", $4 * 16777216 + $1 * 65536 + $2 * 256 + $3}' \
+    >"$work/png_icon"
+cmp -s "$work/window_icon" "$work/png_icon" ||
+  fail "the window's icon is not the 64-pixel icon ($(head -c 80 "$work/window_icon" | tr '\n' ' '))"
+echo "window identity: class $class, icon as installed"

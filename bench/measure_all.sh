@@ -68,6 +68,8 @@ if [ -n "${BENCH_DISPLAY:-}" ]; then
 fi
 
 e2e_begin
+# The game tells on its standard output where each screenshot went.
+exec > >(grep --line-buffered -v '^Ballista: screenshot saved to ')
 echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2); X display $DISPLAY"
 echo "load at the start:$(uptime | sed 's/.*load average//')"
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -13,8 +14,7 @@
 namespace {
 
 const char* const NOT_A_REGULAR_FILE = "Not a regular file";
-// The slack read past a file's known end.
-constexpr std::size_t READ_BLOCK = 4096;
+constexpr std::size_t READ_BLOCK = 1 << 20;
 
 [[noreturn]] void Fail(const std::string& name, const std::string& reason) {
   throw FileError(name, reason);
@@ -319,14 +319,15 @@ std::vector<std::uint8_t> RecordFile::Get(std::int64_t record) const {
 std::vector<std::uint8_t> RecordFile::GetAll() const {
   struct stat info {};
   if (::fstat(fd_, &info) != 0) FailErrno(name_);
-  // Room for the whole file and then some, so that one more read finds its
-  // end; a file that grew meanwhile is read on in further blocks.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(info.st_size) + READ_BLOCK);
+  // A small file is read into a buffer of its own size (and a little more, so
+  // that one more read finds the end); a large one in blocks of a megabyte,
+  // which measure faster than one buffer of the whole size.
+  const std::size_t block = std::min(static_cast<std::size_t>(info.st_size) + 4096, READ_BLOCK);
+  std::vector<std::uint8_t> bytes;
   std::size_t filled = 0;
   for (;;) {
-    if (filled == bytes.size()) bytes.resize(bytes.size() + READ_BLOCK);
-    const ssize_t got =
-        ::pread(fd_, bytes.data() + filled, bytes.size() - filled, static_cast<off_t>(filled));
+    bytes.resize(filled + block);
+    const ssize_t got = ::pread(fd_, bytes.data() + filled, block, static_cast<off_t>(filled));
     if (got < 0) {
       if (errno == EINTR) continue;
       FailErrno(name_);

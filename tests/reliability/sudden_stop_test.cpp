@@ -281,7 +281,7 @@ TEST(SuddenStop, TheEndOfSetUpdateIsRecordedWholeOrNotAtAll) {
   }();
 
   std::mt19937 random(11);
-  long longestDelay = static_cast<long>(std::max(seconds, childSeconds) * 1.5e9);
+  long longestDelay = static_cast<long>(std::max(seconds, childSeconds) * 1.2e9);
   int kills = 0;
   int stoppedBefore = 0;
   for (int stop = 0; stop < UPDATE_STOPS; ++stop) {

@@ -30,7 +30,7 @@ constexpr const char* POINTER_TARGET = "#pointer";
 // Every put costs the browser a commit of the whole canvas, so changes that
 // answer no input (the sky, a flight) are shown at most this often; just
 // after a key or a click the answer is shown at the next display frame.
-constexpr double ANIMATION_INTERVAL = 1.0 / 30.0;
+constexpr double ANIMATION_INTERVAL = 1.0 / 20.0;
 constexpr double ANSWER_WINDOW = 0.1;
 
 bool PhaseOn(double now, double halfPeriod) {
@@ -60,6 +60,9 @@ bool OneCharacter(std::string_view text) {
 ToneSynth* activeSynth = nullptr;
 
 }  // namespace
+
+// The host whose picture the page's display frames show.
+static WebHost::Impl* activeHost = nullptr;
 
 extern "C" EMSCRIPTEN_KEEPALIVE void ballista_audio_render(float* samples, int count) {
   if (activeSynth != nullptr) {
@@ -95,6 +98,7 @@ struct WebHost::Impl {
 
   ~Impl() {
     if (activeSynth == synth.get()) activeSynth = nullptr;
+    if (activeHost == this) activeHost = nullptr;
   }
 
   static double Now() { return emscripten_get_now() / 1000.0; }
@@ -139,10 +143,25 @@ struct WebHost::Impl {
     return now - lastInput < ANSWER_WINDOW ? lastPresent : lastPresent + ANIMATION_INTERVAL;
   }
 
-  // At most once per display frame: only after the page saw a frame begin.
-  void PresentIfDue(double now) {
-    if (Dirty(now) && ballista_frame_due() && now >= PresentAllowed(now)) Present(now);
-    ShowPointer();
+  // Asks the page for a display frame once the picture may change again;
+  // the frame presents without waking the program. When the program wakes
+  // at `wake` before then anyway, it asks then, which spares a timer.
+  void RequestPresentIfDirty(double now, double wake) {
+    if (!Dirty(now)) return;
+    const double allowed = PresentAllowed(now);
+    if (now < wake && wake <= allowed) return;
+    ballista_request_present(std::max(0.0, allowed - now));
+  }
+
+  // A display frame the page asked for has begun.
+  void PresentFrame() {
+    const double now = Now();
+    if (!Dirty(now)) return;
+    if (now >= PresentAllowed(now)) {
+      Present(now);
+    } else {
+      RequestPresentIfDirty(now, NEVER);
+    }
   }
 
   void Present(double now) {
@@ -331,27 +350,28 @@ struct WebHost::Impl {
 
   // --- waiting -------------------------------------------------------------------
 
-  // Presents and sleeps until `deadline`, or until input arrives when
-  // `untilInput`: the browser runs meanwhile and wakes the program on input,
-  // on a display frame when the picture waits for one, or at the deadline.
+  // Sleeps until `deadline`, or until input arrives when `untilInput`: the
+  // browser runs meanwhile, presents the picture at its display frames and
+  // wakes the program on input, at the deadline or when a blink or the
+  // sound's end needs it.
   void WaitUntil(double deadline, bool untilInput) {
     const long inputBefore = inputEvents;
     for (;;) {
-      double now = Now();
-      PresentIfDue(now);
+      const double now = Now();
+      ShowPointer();
       StopSoundWhenDone(now);
-      if (untilInput && inputEvents != inputBefore) return;
-      if (now >= deadline) return;
-      double wake = std::min(deadline, NextChange(now));
-      bool wantFrame = Dirty(now);
-      if (wantFrame && now < PresentAllowed(now)) {
-        wake = std::min(wake, PresentAllowed(now));
-        wantFrame = false;
-      }
-      ballista_wait(std::max(0.0, wake - now), wantFrame ? 1 : 0);
+      const bool done = (untilInput && inputEvents != inputBefore) || now >= deadline;
+      const double wake = done ? now : std::min(deadline, NextChange(now));
+      RequestPresentIfDirty(now, wake);
+      if (done) return;
+      ballista_wait(std::max(0.0, wake - now));
     }
   }
 };
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ballista_present() {
+  if (activeHost != nullptr) activeHost->PresentFrame();
+}
 
 namespace {
 
@@ -401,6 +421,7 @@ void WebHost::ReportError(const std::string& message) {
 
 void WebHost::Close() {
   impl_->pc = nullptr;
+  if (activeHost == impl_.get()) activeHost = nullptr;
   if (impl_->audioRunning) ballista_audio_run(0);
   impl_->audioRunning = false;
   ballista_ended(errorMessage_.c_str());
@@ -408,6 +429,7 @@ void WebHost::Close() {
 
 void WebHost::Attach(Pc& pc) {
   impl_->pc = &pc;
+  activeHost = impl_.get();
   pc.mouse.SetInstalled(true);
 }
 

@@ -6,15 +6,16 @@
 extern "C" {
 // Finds the canvases and builds the arrow from `arrow` (RGBA, width x height).
 void ballista_page_open(const std::uint32_t* arrow, int width, int height);
-// Sleeps until input arrives, `seconds` pass, or (when `wantFrame`) a display
-// frame begins; the program's stack is set aside meanwhile (Asyncify).
-void ballista_wait(double seconds, int wantFrame);
+// Sleeps until input arrives or `seconds` pass; the program's stack is set
+// aside meanwhile (Asyncify).
+void ballista_wait(double seconds);
 // Ends the current wait once the running event handler has returned.
 void ballista_wake();
-// Whether a display frame has begun since the last put.
-int ballista_frame_due();
+// Calls ballista_present at the first display frame after `seconds`, unless
+// a call is already on its way no later than that.
+void ballista_request_present(double seconds);
 // Puts `pixels` (RGBA, width x height) at (x, y) of a canvas of the frame's
-// size; asks for the next display frame.
+// size.
 void ballista_put(const std::uint32_t* pixels, int frameWidth, int frameHeight, int x, int y,
                   int width, int height);
 // The overscan colour (0xRRGGBB).

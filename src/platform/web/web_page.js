@@ -9,9 +9,8 @@ mergeInto(LibraryManager.library, {
     arrow: null,
     arrowAt: null,  // where the arrow was last drawn
     waker: null,    // ends the current wait
-    waitingForFrame: false,
-    frameDue: true,
-    frameRequested: false,
+    presentTimer: 0,       // a display frame is to be asked for at its end
+    presentFrame: false,   // a display frame is asked for
     yieldChannel: null,
     audio: null,
     audioNode: null,
@@ -33,14 +32,14 @@ mergeInto(LibraryManager.library, {
       element.hidden = false;
     },
 
-    // A display frame begins: the picture may be put again.
+    // The program presents at the next display frame, without waking:
+    // at most one put per frame, and no wait ends for it.
     requestFrame: function() {
-      if (Ballista.frameRequested) return;
-      Ballista.frameRequested = true;
+      Ballista.presentTimer = 0;
+      Ballista.presentFrame = true;
       requestAnimationFrame(function() {
-        Ballista.frameRequested = false;
-        Ballista.frameDue = true;
-        if (Ballista.waitingForFrame && Ballista.waker) Ballista.waker();
+        Ballista.presentFrame = false;
+        _ballista_present();
       });
     },
 
@@ -148,7 +147,7 @@ mergeInto(LibraryManager.library, {
   },
 
   ballista_wait__deps: ['$Ballista'],
-  ballista_wait: function(seconds, wantFrame) {
+  ballista_wait: function(seconds) {
     return Asyncify.handleSleep(function(wakeUp) {
       var done = false;
       var timer = 0;
@@ -157,26 +156,35 @@ mergeInto(LibraryManager.library, {
         done = true;
         if (timer) clearTimeout(timer);
         Ballista.waker = null;
-        Ballista.waitingForFrame = false;
         wakeUp();
       };
-      Ballista.waitingForFrame = !!wantFrame;
-      if (wantFrame) Ballista.requestFrame();
       if (seconds === Infinity) return;
       var ms = seconds * 1000;
-      // Timers are late by a few milliseconds; shorter waits yield to the
-      // browser through a message, which comes back at once.
+      // A timer rounded up ends the wait at once when it fires, where one
+      // rounded down would leave a sliver to sleep again. Timers are late by
+      // a few milliseconds; shorter waits yield to the browser through a
+      // message, which comes back at once.
       if (ms >= 2) {
-        timer = setTimeout(Ballista.waker, Math.floor(ms));
+        timer = setTimeout(Ballista.waker, Math.ceil(ms));
       } else {
         Ballista.yieldChannel.port2.postMessage(0);
       }
     });
   },
 
-  ballista_frame_due__deps: ['$Ballista'],
-  ballista_frame_due: function() {
-    return Ballista.frameDue ? 1 : 0;
+  ballista_request_present__deps: ['$Ballista'],
+  ballista_request_present: function(seconds) {
+    if (Ballista.presentFrame) return;
+    var ms = Math.ceil(seconds * 1000);
+    if (Ballista.presentTimer) {
+      if (ms > 0) return;
+      clearTimeout(Ballista.presentTimer);
+    }
+    if (ms > 0) {
+      Ballista.presentTimer = setTimeout(Ballista.requestFrame, ms);
+    } else {
+      Ballista.requestFrame();
+    }
   },
 
   ballista_put__deps: ['$Ballista'],
@@ -192,8 +200,6 @@ mergeInto(LibraryManager.library, {
       Ballista.firstFrameMarked = true;
       performance.mark('ballista-first-frame');
     }
-    Ballista.frameDue = false;
-    Ballista.requestFrame();
   },
 
   ballista_set_border__deps: ['$Ballista'],

@@ -31,6 +31,10 @@ constexpr const char* POINTER_TARGET = "#pointer";
 // answer no input (the sky, a flight) are shown at most this often; just
 // after a key or a click the answer is shown at the next display frame.
 constexpr double ANIMATION_INTERVAL = 1.0 / 20.0;
+// Such a change may show this much later than that when the program wakes
+// then anyway (the sky steps every 0.02 s), rather than wake the page by a
+// timer of its own.
+constexpr double ANIMATION_LATENESS = 0.025;
 constexpr double ANSWER_WINDOW = 0.1;
 
 bool PhaseOn(double now, double halfPeriod) {
@@ -144,12 +148,13 @@ struct WebHost::Impl {
   }
 
   // Asks the page for a display frame once the picture may change again;
-  // the frame presents without waking the program. When the program wakes
-  // at `wake` before then anyway, it asks then, which spares a timer.
+  // the frame presents without waking the program. When the program is back
+  // in a wait soon after that anyway (it wakes at `wake`, or it is leaving
+  // this wait when `wake` is `now`), that wait asks, which spares a timer.
   void RequestPresentIfDirty(double now, double wake) {
     if (!Dirty(now)) return;
     const double allowed = PresentAllowed(now);
-    if (now < wake && wake <= allowed) return;
+    if (now < allowed && wake <= allowed + ANIMATION_LATENESS) return;
     ballista_request_present(std::max(0.0, allowed - now));
   }
 

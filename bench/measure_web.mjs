@@ -42,8 +42,13 @@ async function FirstFrame(browser, url) {
   return ms;
 }
 
+// The machine's load average at the start of each busy window: other work
+// on the machine inflates busy time, so the figures are read beside it.
+const loads = [];
+
 // Share of one core the page's main thread was busy over the window.
 async function BusyShare(page) {
+  loads.push(os.loadavg()[0]);
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
   const taskDuration = async () =>
@@ -136,6 +141,7 @@ try {
               `(${show(configuration)}) over ${WINDOW_SECONDS} s windows`);
   console.log(`main thread busy, aiming with the sky animated: median ${median(aiming).toFixed(2)} % ` +
               `(${show(aiming)}) over ${WINDOW_SECONDS} s windows`);
+  console.log(`load average at the windows' starts: ${show(loads)}`);
 } finally {
   server.close();
 }

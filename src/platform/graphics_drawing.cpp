@@ -97,10 +97,11 @@ void GraphicsScreen::Paint(double x, double y, int fill, int border) {
   const int startY = PixelY(y);
   border &= 15;
   if (!InViewport(startX, startY)) return;
+  std::vector<std::uint8_t>& pixels = Memory();
   const int viewWidth = viewRight_ - viewLeft_ + 1;
   paintVisited_.assign(static_cast<std::size_t>(viewWidth) * (viewBottom_ - viewTop_ + 1), 0);
   const auto passable = [&](int px, int py) {
-    return InViewport(px, py) && pixels_[py * width_ + px] != border &&
+    return InViewport(px, py) && pixels[py * width_ + px] != border &&
            !paintVisited_[(py - viewTop_) * viewWidth + px - viewLeft_];
   };
   std::vector<std::pair<int, int>> seeds{{startX, startY}};
@@ -113,7 +114,7 @@ void GraphicsScreen::Paint(double x, double y, int fill, int border) {
     int right = seedX;
     while (passable(right + 1, seedY)) ++right;
     for (int px = left; px <= right; ++px) {
-      pixels_[seedY * width_ + px] = static_cast<std::uint8_t>(fill & 15);
+      pixels[seedY * width_ + px] = static_cast<std::uint8_t>(fill & 15);
       paintVisited_[(seedY - viewTop_) * viewWidth + px - viewLeft_] = 1;
     }
     dirty_.Include({left, seedY, right + 1, seedY + 1});

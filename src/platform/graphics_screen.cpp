@@ -17,13 +17,17 @@ int RoundPixel(double value) {
 
 }  // namespace
 
+GraphicsScreen::GraphicsScreen() {
+  SetMode(Mode::VGA);
+}
+
 void GraphicsScreen::SetMode(Mode mode) {
   mode_ = mode;
   width_ = 640;
   height_ = mode == Mode::EGA ? 350 : 480;
   cellHeight_ = mode == Mode::EGA ? 14 : 16;
   rows_ = height_ / cellHeight_;
-  pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  pixels_.clear();
   cellCharacters_.assign(static_cast<std::size_t>(rows_) * 80, ' ');
   palette_ = STANDARD_EGA_PALETTE;
   viewLeft_ = 0;
@@ -40,6 +44,11 @@ void GraphicsScreen::SetMode(Mode mode) {
   cursorColumn_ = 1;
   MarkAllDirty();
   ++version_;
+}
+
+std::vector<std::uint8_t>& GraphicsScreen::Memory() const {
+  if (pixels_.empty()) pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  return pixels_;
 }
 
 double GraphicsScreen::Aspect() const {
@@ -84,7 +93,7 @@ void GraphicsScreen::SetWorldWindow(double x1, double y1, double x2, double y2) 
 
 void GraphicsScreen::ClearViewport() {
   for (int y = viewTop_; y <= viewBottom_; ++y) {
-    std::fill_n(pixels_.begin() + y * width_ + viewLeft_, viewRight_ - viewLeft_ + 1, 0);
+    std::fill_n(Memory().begin() + y * width_ + viewLeft_, viewRight_ - viewLeft_ + 1, 0);
   }
   dirty_.Include({viewLeft_, viewTop_, viewRight_ + 1, viewBottom_ + 1});
   ++version_;
@@ -123,12 +132,12 @@ int GraphicsScreen::Point(double x, double y) const {
 
 int GraphicsScreen::PixelAt(int px, int py) const {
   if (px < 0 || py < 0 || px >= width_ || py >= height_) return -1;
-  return pixels_[py * width_ + px];
+  return Memory()[py * width_ + px];
 }
 
 void GraphicsScreen::SetPixel(int px, int py, int attribute) {
   if (px < 0 || py < 0 || px >= width_ || py >= height_) return;
-  pixels_[py * width_ + px] = static_cast<std::uint8_t>(attribute & 15);
+  Memory()[py * width_ + px] = static_cast<std::uint8_t>(attribute & 15);
   dirty_.Include(px, py);
   ++version_;
 }
@@ -145,7 +154,7 @@ bool GraphicsScreen::InViewport(int px, int py) const {
 
 void GraphicsScreen::Plot(int px, int py, int attribute) {
   if (!InViewport(px, py)) return;
-  pixels_[py * width_ + px] = static_cast<std::uint8_t>(attribute & 15);
+  Memory()[py * width_ + px] = static_cast<std::uint8_t>(attribute & 15);
   dirty_.Include(px, py);
 }
 
@@ -189,7 +198,7 @@ void GraphicsScreen::PutCharacter(std::uint8_t code) {
   const int top = (cursorRow_ - 1) * cellHeight_;
   dirty_.Include(ScreenRect::Of(left, top, 8, cellHeight_));
   for (int y = 0; y < cellHeight_; ++y) {
-    std::uint8_t* out = &pixels_[(top + y) * width_ + left];
+    std::uint8_t* out = &Memory()[(top + y) * width_ + left];
     for (int x = 0; x < 8; ++x) {
       out[x] = static_cast<std::uint8_t>((glyph[y] & (0x80 >> x)) ? foreground_ : background_);
     }

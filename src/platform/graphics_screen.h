@@ -29,6 +29,9 @@ class GraphicsScreen : public Console {
  public:
   enum class Mode { EGA, VGA };
 
+  // In the state of a VGA mode set.
+  GraphicsScreen();
+
   // Mode set: clears the screen to attribute 0, the standard palette, the
   // viewport the whole screen, no world window, text cursor at (1, 1),
   // foreground 15.
@@ -76,7 +79,7 @@ class GraphicsScreen : public Console {
   // Screen pixel access (no viewport, no world window).
   int PixelAt(int px, int py) const;
   void SetPixel(int px, int py, int attribute);
-  const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+  const std::vector<std::uint8_t>& Pixels() const { return Memory(); }
 
   // Text in cells over the graphics, foreground attribute on background.
   int Rows() const override { return rows_; }
@@ -106,13 +109,17 @@ class GraphicsScreen : public Console {
   void PixelLine(int x1, int y1, int x2, int y2, int attribute);
   void PutCharacter(std::uint8_t code);
   void MarkAllDirty() { dirty_ = ScreenRect::Of(0, 0, width_, height_); }
+  // The pixels, cleared to attribute 0 at their first access after a mode set.
+  std::vector<std::uint8_t>& Memory() const;
 
   Mode mode_ = Mode::VGA;
   int width_ = 640;
   int height_ = 480;
   int cellHeight_ = 16;
   int rows_ = 30;
-  std::vector<std::uint8_t> pixels_;
+  // Empty until first used, so that a program that stays in text mode never
+  // touches the graphics screen's memory.
+  mutable std::vector<std::uint8_t> pixels_;
   std::vector<std::uint8_t> cellCharacters_;
   std::array<int, 16> palette_{};
   int viewLeft_ = 0;

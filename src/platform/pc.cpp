@@ -2,7 +2,6 @@
 
 Pc::Pc(Host& hostRef) : host(hostRef), speaker(hostRef), clock(hostRef) {
   text.Reset();
-  graphics.SetMode(GraphicsScreen::Mode::VGA);
   mouse.SetScreenSize(640, 200);
   host.Attach(*this);
 }

@@ -96,6 +96,7 @@ TEST(GraphicsScreen, ModeSetResetsEverything) {
   EXPECT_EQ(screen.Height(), 480);
   EXPECT_EQ(screen.CellHeight(), 16);
   EXPECT_EQ(screen.Rows(), 30);
+  EXPECT_EQ(screen.Pixels(), std::vector<std::uint8_t>(640 * 480, 0));
 }
 
 TEST(GraphicsScreen, AspectMakesCirclesRoundAtFourToThree) {

@@ -1,6 +1,13 @@
 #include "platform/renderer.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "platform/font.h"
 
@@ -22,10 +29,29 @@ const std::array<std::uint32_t, 16>& StandardColours() {
   return colours;
 }
 
+// Maps in the pages of a fresh buffer in one call instead of one fault per
+// page: the frame is drawn whole straight after, and where each fault is a
+// trap into a virtual machine's kernel the faults cost milliseconds of the
+// start-up. A kernel that cannot do it leaves the pages to fault one by one.
+void PrefaultPages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__) && defined(MADV_POPULATE_WRITE)
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto start = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t begin = (start + page - 1) / page * page;
+  const std::uintptr_t end = (start + bytes) / page * page;
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+}
+
 void Resize(Frame& frame, int width, int height) {
+  const std::size_t size = static_cast<std::size_t>(width) * height;
   frame.width = width;
   frame.height = height;
-  frame.pixels.resize(static_cast<std::size_t>(width) * height);
+  if (frame.pixels.capacity() < size) {
+    frame.pixels.reserve(size);
+    PrefaultPages(frame.pixels.data(), size * sizeof(std::uint32_t));
+  }
+  frame.pixels.resize(size);
 }
 
 // Paints one 8 x 16 cell whose top-left pixel is `out`.

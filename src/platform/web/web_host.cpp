@@ -27,9 +27,11 @@ constexpr double NEVER = std::numeric_limits<double>::infinity();
 // The page stops pulling sound this long after the last tone has played.
 constexpr double AUDIO_STOP_AFTER_SECONDS = 0.5;
 constexpr const char* POINTER_TARGET = "#pointer";
-// Every put costs the browser a commit of the whole canvas, so changes that
-// answer no input (the sky, a flight) are shown at most this often; just
-// after a key or a click the answer is shown at the next display frame.
+// Every put costs the browser a commit of the whole canvas, so changes made
+// while the program waits for input (the sky's specks) are shown at most
+// this often. The answer to a key or a click, and a picture the program holds
+// for a moment (a flight's step, a flash, a twinkle), are shown at the next
+// display frame, as on the desktop, or a short hold would never be seen.
 constexpr double ANIMATION_INTERVAL = 1.0 / 20.0;
 // Such a change may show this much later than that when the program wakes
 // then anyway (the sky steps every 0.02 s), rather than wake the page by a
@@ -83,6 +85,8 @@ struct WebHost::Impl {
   std::vector<std::uint32_t> scratch;  // the changed rectangle as canvas pixels
   long inputEvents = 0;
   double lastInput = -NEVER;
+  // The program is in a pause: what it drew is meant to be seen now.
+  bool holding = false;
   double lastPresent = -NEVER;
   bool frameValid = false;
   std::uint64_t shownScreenVersion = 0;
@@ -144,7 +148,8 @@ struct WebHost::Impl {
 
   // When a present may next happen.
   double PresentAllowed(double now) const {
-    return now - lastInput < ANSWER_WINDOW ? lastPresent : lastPresent + ANIMATION_INTERVAL;
+    const bool prompt = holding || now - lastInput < ANSWER_WINDOW;
+    return prompt ? lastPresent : lastPresent + ANIMATION_INTERVAL;
   }
 
   // Asks the page for a display frame once the picture may change again;
@@ -361,6 +366,7 @@ struct WebHost::Impl {
   // sound's end needs it.
   void WaitUntil(double deadline, bool untilInput) {
     const long inputBefore = inputEvents;
+    holding = !untilInput;
     for (;;) {
       const double now = Now();
       ShowPointer();

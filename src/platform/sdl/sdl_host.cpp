@@ -250,11 +250,11 @@ struct SdlHost::Impl {
   // --- events --------------------------------------------------------------------
 
   void Pump(double now) {
+    lastPump = now;
     // Gamepads start once the first frame is shown, keeping their few
     // milliseconds out of the start-up; controllers already plugged in are
     // announced as if plugged in now.
     if (!gamepads && presentedOnce) gamepads = std::make_unique<Gamepads>();
-    lastPump = now;
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
     if (gamepads) gamepads->Repeat(now, [this](const PcKey& key) { PushKey(key); });

@@ -125,12 +125,12 @@ SdlVideo::~SdlVideo() {
   if (window_ != nullptr) SDL_DestroyWindow(window_);
 }
 
-void SdlVideo::ToggleFullscreen() {
-  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 // Fullscreen is the window manager's to grant. Without one the window would
 // keep its size while SDL draws for the whole display, cutting the picture
 // off; so the window first covers the display itself, and gets its own place
 // back afterwards.
+void SdlVideo::ToggleFullscreen() {
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (fullscreen) {
     SDL_SetWindowFullscreen(window_, 0);
     SDL_SetWindowSize(window_, windowedPlace_.w, windowedPlace_.h);

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Ballista and starts it in the current directory.
+# Installs what is missing, builds Ballista and starts it; arguments go to the game
+# (ballista --help lists them), or --web builds and serves the browser version.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 # --web: the browser build, served on this machine only.

@@ -24,6 +24,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/shared/cp437_text.h"
+#include "platform/shared/local_time.h"
 
 namespace {
 
@@ -470,20 +471,11 @@ double SdlHost::Now() {
 }
 
 std::tm SdlHost::LocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
+  return LocalTimeNow();
 }
 
 double SdlHost::SecondsSinceMidnight() {
-  const auto wall = std::chrono::system_clock::now();
-  const std::time_t whole = std::chrono::system_clock::to_time_t(wall);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  const double fraction =
-      std::chrono::duration<double>(wall - std::chrono::system_clock::from_time_t(whole)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+  return SecondsSinceLocalMidnight();
 }
 
 void SdlHost::Poll() {

@@ -11,6 +11,7 @@
 
 #include "platform/sdl/window_icon.h"
 #include "platform/sdl/window_size.h"
+#include "platform/shared/pointer_arrow.h"
 
 namespace {
 
@@ -20,16 +21,6 @@ constexpr int MINIMUM_HEIGHT = 240;
 constexpr double OVERSCAN_SHARE = 0.015;
 // Rows scaled at a time when the window surface needs a pixel conversion.
 constexpr int BAND_ROWS = 32;
-// The arrow is as tall, in emulated pixels, as on a 400-line screen.
-constexpr int POINTER_REFERENCE_HEIGHT = 400;
-
-// The mouse arrow: "X" outline, "." fill, hot spot at the top left.
-constexpr std::array<const char*, 17> ARROW{
-    "X          ", "XX         ", "X.X        ", "X..X       ", "X...X      ", "X....X     ",
-    "X.....X    ", "X......X   ", "X.......X  ", "X........X ", "X.....XXXXX", "X..X..X    ",
-    "X.X X..X   ", "XX  X..X   ", "X    X..X  ", "     X..X  ", "      XX   ",
-};
-constexpr int ARROW_WIDTH = 11;
 
 std::runtime_error VideoError(const std::string& what) {
   return std::runtime_error(what + ": " + SDL_GetError());

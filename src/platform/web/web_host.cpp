@@ -15,6 +15,7 @@
 #include "platform/pc.h"
 #include "platform/renderer.h"
 #include "platform/shared/cp437_text.h"
+#include "platform/shared/local_time.h"
 #include "platform/shared/pc_keys.h"
 #include "platform/shared/pointer_arrow.h"
 #include "platform/shared/tone_synth.h"
@@ -449,20 +450,11 @@ double WebHost::Now() {
 }
 
 std::tm WebHost::LocalTime() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local;
+  return LocalTimeNow();
 }
 
 double WebHost::SecondsSinceMidnight() {
-  const auto wall = std::chrono::system_clock::now();
-  const std::time_t whole = std::chrono::system_clock::to_time_t(wall);
-  std::tm local{};
-  localtime_r(&whole, &local);
-  const double fraction =
-      std::chrono::duration<double>(wall - std::chrono::system_clock::from_time_t(whole)).count();
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + fraction;
+  return SecondsSinceLocalMidnight();
 }
 
 // Events arrive by themselves while the program waits; busy loops have

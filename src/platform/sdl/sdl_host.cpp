@@ -23,6 +23,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/shared/blinking.h"
 #include "platform/shared/cp437_text.h"
 #include "platform/shared/local_time.h"
 
@@ -36,14 +37,6 @@ constexpr double NEVER = std::numeric_limits<double>::infinity();
 // How long the title tells where a screenshot went.
 constexpr double TITLE_NOTICE_SECONDS = 4.0;
 constexpr const char* TITLE = "Ballista";
-
-bool PhaseOn(double now, double halfPeriod) {
-  return std::fmod(now, 2 * halfPeriod) < halfPeriod;
-}
-
-double NextToggle(double now, double halfPeriod) {
-  return (std::floor(now / halfPeriod) + 1) * halfPeriod;
-}
 
 }  // namespace
 
@@ -126,19 +119,9 @@ struct SdlHost::Impl {
 
   // Blinking needs redraws only while something on the text screen blinks.
   void NoteBlinking() {
-    blinkingCells = false;
-    cursorShown = false;
-    if (pc->Mode() != ScreenMode::TEXT) return;
-    const TextScreen& text = pc->text;
-    cursorShown = text.CursorVisible();
-    for (int row = 1; row <= TextScreen::ROWS && !blinkingCells; ++row) {
-      for (int column = 1; column <= TextScreen::COLUMNS; ++column) {
-        if (text.Cell(text.VisiblePage(), row, column).foreground >= 16) {
-          blinkingCells = true;
-          break;
-        }
-      }
-    }
+    const Blinking what = WhatBlinks(*pc);
+    blinkingCells = what.cells;
+    cursorShown = what.cursor;
   }
 
   void Present(double now) {

@@ -14,6 +14,7 @@
 
 #include "platform/pc.h"
 #include "platform/renderer.h"
+#include "platform/shared/blinking.h"
 #include "platform/shared/cp437_text.h"
 #include "platform/shared/local_time.h"
 #include "platform/shared/pc_keys.h"
@@ -39,14 +40,6 @@ constexpr double ANIMATION_INTERVAL = 1.0 / 20.0;
 // timer of its own.
 constexpr double ANIMATION_LATENESS = 0.025;
 constexpr double ANSWER_WINDOW = 0.1;
-
-bool PhaseOn(double now, double halfPeriod) {
-  return std::fmod(now, 2 * halfPeriod) < halfPeriod;
-}
-
-double NextToggle(double now, double halfPeriod) {
-  return (std::floor(now / halfPeriod) + 1) * halfPeriod;
-}
 
 // 0xAARRGGBB as the bytes R, G, B, A of a canvas's image data.
 std::uint32_t CanvasPixel(std::uint32_t argb) {
@@ -132,19 +125,9 @@ struct WebHost::Impl {
 
   // Blinking needs redraws only while something on the text screen blinks.
   void NoteBlinking() {
-    blinkingCells = false;
-    cursorShown = false;
-    if (pc->Mode() != ScreenMode::TEXT) return;
-    const TextScreen& text = pc->text;
-    cursorShown = text.CursorVisible();
-    for (int row = 1; row <= TextScreen::ROWS && !blinkingCells; ++row) {
-      for (int column = 1; column <= TextScreen::COLUMNS; ++column) {
-        if (text.Cell(text.VisiblePage(), row, column).foreground >= 16) {
-          blinkingCells = true;
-          break;
-        }
-      }
-    }
+    const Blinking what = WhatBlinks(*pc);
+    blinkingCells = what.cells;
+    cursorShown = what.cursor;
   }
 
   // When a present may next happen.

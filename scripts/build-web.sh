@@ -7,19 +7,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 site="$(realpath -m "${1:-$here/build-web/site}")"
 work="$here/build-web"
 
-packages=(emscripten g++ cmake make zlib1g-dev console-data)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  SUDO=()
-  [ "$(id -u)" -eq 0 ] || SUDO=(sudo)
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    "${missing[@]}"
-fi
+"$here/scripts/install_packages.sh" emscripten g++ cmake make zlib1g-dev console-data
 
 # The glyph source comes from a tool that runs on this machine, not in the browser.
 mkdir -p "$work/font"

@@ -7,5 +7,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
 "$here/scripts/setup.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBALLISTA_TESTS=ON \
   -DBALLISTA_BENCH=ON
 "$here/scripts/check_sdl_seam.sh"
+"$here/scripts/check_layers.sh"
 cd "$here/build"
 ctest --output-on-failure -j"$(nproc)" "$@"

@@ -15,8 +15,8 @@
 #include "battle/set_flow.h"
 #include "battle/shell_flight.h"
 #include "core/game.h"
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/pc.h"
 #include "players/player_file.h"
 #include "program/start_up.h"
 

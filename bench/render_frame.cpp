@@ -6,9 +6,9 @@
 #include <random>
 #include <string>
 
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
-#include "platform/renderer.h"
+#include "hosts/headless/headless_host.h"
+#include "hosts/shared/renderer.h"
+#include "pc/pc.h"
 
 namespace {
 

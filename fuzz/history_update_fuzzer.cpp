@@ -13,8 +13,8 @@
 
 #include "core/game.h"
 #include "fuzz_support.h"
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/pc.h"
 #include "players/history_update.h"
 #include "players/player_file.h"
 #include "program/start_up.h"

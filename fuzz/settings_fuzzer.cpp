@@ -14,8 +14,8 @@
 #include "config/settings.h"
 #include "core/game.h"
 #include "fuzz_support.h"
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/pc.h"
 #include "program/start_up.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "platform/files.h"
+#include "pc/files.h"
 
 namespace {
 

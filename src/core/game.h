@@ -2,8 +2,8 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
-#include "platform/files.h"
-#include "platform/pc.h"
+#include "pc/files.h"
+#include "pc/pc.h"
 
 // One running game: the game-wide state and the virtual PC it runs on. Every
 // operation takes it; there are no other globals.

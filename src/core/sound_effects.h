@@ -2,7 +2,7 @@
 
 // The speaker's struct Tone must be declared before the function Tone below,
 // which hides its name from here on.
-#include "platform/host.h"
+#include "pc/host.h"
 
 struct Game;
 

@@ -4,8 +4,8 @@
 
 #include "core/exit_program.h"
 #include "core/game.h"
-#include "platform/files.h"
-#include "platform/pc.h"
+#include "pc/files.h"
+#include "pc/pc.h"
 #include "program/main_loop.h"
 #include "program/start_up.h"
 

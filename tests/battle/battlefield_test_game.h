@@ -7,8 +7,8 @@
 
 #include "battle/battlefield_screen.h"
 #include "core/game.h"
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/pc.h"
 #include "program/start_up.h"
 
 namespace battlefield_test {

@@ -13,7 +13,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/files.h"
+#include "pc/files.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 

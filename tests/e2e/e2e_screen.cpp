@@ -31,7 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "pc/font.h"
 #include "support/png_picture.h"
 
 namespace {

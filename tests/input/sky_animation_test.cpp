@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/game.h"
+#include "hosts/headless/headless_host.h"
 #include "input/wait_for_input.h"
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include "pc/pc.h"
 #include "program/start_up.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "input/mouse_services.h"
-#include "platform/clock.h"
+#include "pc/clock.h"
 #include "support/menu_test_game.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
+#include "pc/files.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 

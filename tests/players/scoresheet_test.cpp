@@ -9,7 +9,7 @@
 
 #include "config/help_pages.h"
 #include "core/exit_program.h"
-#include "platform/clock.h"
+#include "pc/clock.h"
 #include "players/player_file.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/game.h"
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/pc.h"
 #include "support/temp_directory.h"
 
 // A headless host that asks for more input whenever its script runs dry, and

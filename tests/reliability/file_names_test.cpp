@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/headless/headless_host.h"
+#include "hosts/headless/headless_host.h"
 #include "players/player_file.h"
 #include "reliability/child_process.h"
 #include "reliability/headless_program.h"

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/game.h"
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/pc.h"
 #include "players/add_delete_players.h"
 #include "players/history_update.h"
 #include "players/player_file.h"

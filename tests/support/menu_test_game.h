@@ -9,8 +9,8 @@
 #include <string>
 
 #include "core/game.h"
-#include "platform/headless/headless_host.h"
-#include "platform/pc.h"
+#include "hosts/headless/headless_host.h"
+#include "pc/pc.h"
 #include "program/start_up.h"
 
 struct MenuTestGame {

@@ -11,7 +11,7 @@ import puppeteer from 'puppeteer-core';
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const SITE = process.env.BALLISTA_WEB_SITE || path.join(repo, 'build-web/site');
 const FONT_SOURCE =
-    process.env.BALLISTA_WEB_FONT || path.join(repo, 'build-web/font/font_glyphs.cpp');
+    process.env.BALLISTA_WEB_FONT || path.join(repo, 'build-web/wasm/font/font_glyphs.cpp');
 
 const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
 

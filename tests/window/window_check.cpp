@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/font.h"
+#include "pc/font.h"
 #include "support/png_picture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <exception>
 #include <string>
 
-#include "platform/pc.h"
-#include "platform/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_host.h"
+#include "pc/pc.h"
 
 namespace {
 

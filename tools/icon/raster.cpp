@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/graphics_screen.h"
-#include "platform/renderer.h"
+#include "hosts/shared/renderer.h"
+#include "pc/graphics_screen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "platform/graphics_screen.h"
+#include "pc/graphics_screen.h"
 
 namespace {
 

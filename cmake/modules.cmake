@@ -1,0 +1,40 @@
+# The program's layers as libraries, one per folder of src/, each linking
+# exactly the folders below it that it uses, in this order from the bottom:
+#   pc, core, ui | input, config, players, battle, program, hosts
+# (scripts/check_layers.sh holds the includes to the same order). The desktop
+# build and the wasm builds (the site, the tests' set replay) all take the
+# game from here.
+get_filename_component(BALLISTA_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(BALLISTA_SRC ${BALLISTA_ROOT}/src)
+include(${CMAKE_CURRENT_LIST_DIR}/font.cmake)
+
+# ballista_module(NAME FOLDER [PUBLIC libs...] [PRIVATE libs...]): a static
+# library of FOLDER's sources; a host's main is its program's, not the library's.
+function(ballista_module name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PUBLIC;PRIVATE")
+  file(GLOB sources CONFIGURE_DEPENDS ${BALLISTA_SRC}/${folder}/*.cpp)
+  list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
+  add_library(ballista_${name} STATIC ${sources})
+  target_include_directories(ballista_${name} PUBLIC ${BALLISTA_SRC})
+  target_link_libraries(ballista_${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+endfunction()
+
+ballista_font_source(font_source)
+ballista_module(pc pc)
+target_sources(ballista_pc PRIVATE ${font_source})
+ballista_module(core core PUBLIC ballista_pc)
+ballista_module(ui ui PRIVATE ballista_core)
+ballista_module(input input PRIVATE ballista_core)
+ballista_module(config config PRIVATE ballista_ui ballista_input ballista_core ballista_pc)
+ballista_module(players players PRIVATE ballista_config ballista_ui ballista_input ballista_core)
+ballista_module(battle battle PRIVATE ballista_players ballista_ui ballista_input ballista_core)
+ballista_module(program program
+  PRIVATE ballista_battle ballista_players ballista_config ballista_input ballista_core ballista_pc)
+ballista_module(hosts_shared hosts/shared PUBLIC ballista_pc)
+ballista_module(hosts_headless hosts/headless PUBLIC ballista_pc)
+
+# The whole game over the headless host: what tests, benchmarks, fuzzers and
+# the build's own tools link.
+add_library(ballista_engine INTERFACE)
+target_link_libraries(ballista_engine
+  INTERFACE ballista_program ballista_hosts_headless ballista_hosts_shared)

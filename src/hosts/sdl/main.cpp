@@ -1,0 +1,78 @@
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "hosts/sdl/sdl_host.h"
+#include "program/command_line.h"
+#include "program/data_folder.h"
+#include "program/run_program.h"
+
+namespace {
+
+std::string JoinArguments(const std::vector<std::string>& arguments) {
+  std::string joined;
+  for (const std::string& argument : arguments) joined += (joined.empty() ? "" : " ") + argument;
+  return joined;
+}
+
+// The folder this run would use, and why, for --help; "" when there is none.
+std::string FolderToMention(const CommandLine& line) {
+  try {
+    const DataFolder folder = ChooseDataFolder(line.dataDir, ContextNow());
+    switch (folder.source) {
+      case DataFolderSource::OPTION:
+        return folder.path.string() + " (--data-dir)";
+      case DataFolderSource::CURRENT_FOLDER:
+        return folder.path.string() + " (the current folder, which holds game files)";
+      case DataFolderSource::XDG:
+        break;
+    }
+    return folder.path.string();
+  } catch (const DataFolderError&) {
+    return "";
+  }
+}
+
+}  // namespace
+
+// The desktop program: reads its command line, settles in its data folder,
+// then runs the game in a window. --help and --version need no display.
+int main(int argc, char** argv) {
+  const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!line.error.empty()) {
+    std::fprintf(stderr, "ballista: %s (see ballista --help)\n", line.error.c_str());
+    return 2;
+  }
+  if (line.help) {
+    std::fputs(HelpText(FolderToMention(line)).c_str(), stdout);
+    return 0;
+  }
+  if (line.version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
+  if (!line.ignored.empty()) {
+    std::fprintf(stderr, "ballista: ignoring %s\n", JoinArguments(line.ignored).c_str());
+  }
+
+  SdlHost host;
+  const auto report = [&host](const std::string& message) { host.ReportError(message); };
+  try {
+    EnterDataFolder(ChooseDataFolder(line.dataDir, ContextNow()).path);
+  } catch (const DataFolderError& error) {
+    if (error.folder.empty()) {
+      report("Ballista: " + error.reason + "; name a folder with --data-dir DIR");
+    } else {
+      report("Ballista: cannot keep the files in " + error.folder.string() + ": " + error.reason);
+    }
+    return 1;
+  }
+  try {
+    host.Open(line.fullscreen);
+    return RunProgram(host, report);
+  } catch (const std::exception& error) {
+    report(std::string("Ballista: ") + error.what());
+    return 1;
+  }
+}

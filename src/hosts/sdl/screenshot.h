@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+#include "hosts/shared/renderer.h"
+
+// Saves the frame at its native resolution as ballista_NNN.png in the current
+// directory, with the first free NNN from 001. Returns the file name, or ""
+// when the picture could not be written (the reason goes to stderr).
+std::string SaveScreenshot(const Frame& frame);

@@ -1,0 +1,23 @@
+#include <exception>
+#include <string>
+
+#include "hosts/web/web_host.h"
+#include "hosts/web/web_page.h"
+#include "program/run_program.h"
+
+// The page's program: the saved files live in the browser's store, mounted
+// as the working directory before the game opens them by their plain names.
+int main() {
+  WebHost host;
+  const auto report = [&host](const std::string& message) { host.ReportError(message); };
+  int status = 1;
+  try {
+    host.Open();
+    ballista_mount_store();
+    status = RunProgram(host, report);
+  } catch (const std::exception& error) {
+    report(std::string("Ballista: ") + error.what());
+  }
+  host.Close();
+  return status;
+}

@@ -1,0 +1,457 @@
+#include "hosts/web/web_host.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+#include "hosts/shared/blinking.h"
+#include "hosts/shared/cp437_text.h"
+#include "hosts/shared/local_time.h"
+#include "hosts/shared/pc_keys.h"
+#include "hosts/shared/pointer_arrow.h"
+#include "hosts/shared/renderer.h"
+#include "hosts/shared/tone_synth.h"
+#include "hosts/web/web_keys.h"
+#include "hosts/web/web_page.h"
+#include "pc/pc.h"
+
+namespace {
+
+constexpr double NEVER = std::numeric_limits<double>::infinity();
+// The page stops pulling sound this long after the last tone has played.
+constexpr double AUDIO_STOP_AFTER_SECONDS = 0.5;
+constexpr const char* POINTER_TARGET = "#pointer";
+// Every put costs the browser a commit of the whole canvas, so changes made
+// while the program waits for input (the sky's specks) are shown at most
+// this often. The answer to a key or a click, and a picture the program holds
+// for a moment (a flight's step, a flash, a twinkle), are shown at the next
+// display frame, as on the desktop, or a short hold would never be seen.
+constexpr double ANIMATION_INTERVAL = 1.0 / 20.0;
+// Such a change may show this much later than that when the program wakes
+// then anyway (the sky steps every 0.02 s), rather than wake the page by a
+// timer of its own.
+constexpr double ANIMATION_LATENESS = 0.025;
+constexpr double ANSWER_WINDOW = 0.1;
+
+// 0xAARRGGBB as the bytes R, G, B, A of a canvas's image data.
+std::uint32_t CanvasPixel(std::uint32_t argb) {
+  return (argb & 0xFF00FF00u) | ((argb >> 16) & 0xFFu) | ((argb & 0xFFu) << 16);
+}
+
+// Whether `text` (UTF-8) is one character: the browser names other keys
+// ("Shift", "Dead", "F1") with several.
+bool OneCharacter(std::string_view text) {
+  int starts = 0;
+  for (const char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++starts;
+  }
+  return starts == 1;
+}
+
+// The sound renderer the page's audio callback pulls from.
+ToneSynth* activeSynth = nullptr;
+
+}  // namespace
+
+// The host whose picture the page's display frames show.
+static WebHost::Impl* activeHost = nullptr;
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ballista_audio_render(float* samples, int count) {
+  if (activeSynth != nullptr) {
+    activeSynth->Render(samples, count);
+  } else {
+    std::fill(samples, samples + count, 0.0f);
+  }
+}
+
+struct WebHost::Impl {
+  Pc* pc = nullptr;
+  bool open = false;
+  FrameRenderer renderer;
+  std::vector<std::uint32_t> scratch;  // the changed rectangle as canvas pixels
+  long inputEvents = 0;
+  double lastInput = -NEVER;
+  // The program is in a pause: what it drew is meant to be seen now.
+  bool holding = false;
+  double lastPresent = -NEVER;
+  bool frameValid = false;
+  std::uint64_t shownScreenVersion = 0;
+  bool shownBlink = true;
+  bool shownCursor = true;
+  bool blinkingCells = false;
+  bool cursorShown = false;
+  std::uint32_t shownBorder = 0;
+  bool pointerShown = false;
+  int shownPointerX = -1;
+  int shownPointerY = -1;
+
+  std::unique_ptr<ToneSynth> synth;
+  int synthRate = 0;
+  bool audioRunning = false;
+  double queueEnd = 0;
+
+  ~Impl() {
+    if (activeSynth == synth.get()) activeSynth = nullptr;
+    if (activeHost == this) activeHost = nullptr;
+  }
+
+  static double Now() { return emscripten_get_now() / 1000.0; }
+
+  // --- the picture -------------------------------------------------------------
+
+  bool Dirty(double now) const {
+    if (pc == nullptr) return false;
+    if (!frameValid || pc->ScreenVersion() != shownScreenVersion) return true;
+    if (blinkingCells && PhaseOn(now, BLINK_HALF_PERIOD_SECONDS) != shownBlink) return true;
+    return cursorShown && PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS) != shownCursor;
+  }
+
+  // When something changes by itself (a blink phase, the end of the sound).
+  double NextChange(double now) const {
+    double next = NEVER;
+    if (blinkingCells) next = std::min(next, NextToggle(now, BLINK_HALF_PERIOD_SECONDS));
+    if (cursorShown) next = std::min(next, NextToggle(now, CURSOR_HALF_PERIOD_SECONDS));
+    if (audioRunning) next = std::min(next, queueEnd + AUDIO_STOP_AFTER_SECONDS);
+    return next;
+  }
+
+  // Blinking needs redraws only while something on the text screen blinks.
+  void NoteBlinking() {
+    const Blinking what = WhatBlinks(*pc);
+    blinkingCells = what.cells;
+    cursorShown = what.cursor;
+  }
+
+  // When a present may next happen.
+  double PresentAllowed(double now) const {
+    const bool prompt = holding || now - lastInput < ANSWER_WINDOW;
+    return prompt ? lastPresent : lastPresent + ANIMATION_INTERVAL;
+  }
+
+  // Asks the page for a display frame once the picture may change again;
+  // the frame presents without waking the program. When the program is back
+  // in a wait soon after that anyway (it wakes at `wake`, or it is leaving
+  // this wait when `wake` is `now`), that wait asks, which spares a timer.
+  void RequestPresentIfDirty(double now, double wake) {
+    if (!Dirty(now)) return;
+    const double allowed = PresentAllowed(now);
+    if (now < allowed && wake <= allowed + ANIMATION_LATENESS) return;
+    ballista_request_present(std::max(0.0, allowed - now));
+  }
+
+  // A display frame the page asked for has begun.
+  void PresentFrame() {
+    const double now = Now();
+    if (!Dirty(now)) return;
+    if (now >= PresentAllowed(now)) {
+      Present(now);
+    } else {
+      RequestPresentIfDirty(now, NEVER);
+    }
+  }
+
+  void Present(double now) {
+    const bool blink = PhaseOn(now, BLINK_HALF_PERIOD_SECONDS);
+    const bool cursor = PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS);
+    const std::uint64_t version = pc->ScreenVersion();
+    if (version != shownScreenVersion || !frameValid) NoteBlinking();
+    const ScreenRect changed = renderer.Update(*pc, blink, cursor);
+    const Frame& frame = renderer.Current();
+    if (!changed.Empty()) {
+      scratch.resize(static_cast<std::size_t>(changed.Width()) * changed.Height());
+      std::uint32_t* out = scratch.data();
+      for (int y = changed.top; y < changed.bottom; ++y) {
+        const std::uint32_t* in = &frame.pixels[static_cast<std::size_t>(y) * frame.width];
+        for (int x = changed.left; x < changed.right; ++x) *out++ = CanvasPixel(in[x]);
+      }
+      ballista_put(scratch.data(), frame.width, frame.height, changed.left, changed.top,
+                   changed.Width(), changed.Height());
+    }
+    if (frame.border != shownBorder) {
+      ballista_set_border(frame.border & 0xFFFFFFu);
+      shownBorder = frame.border;
+    }
+    frameValid = true;
+    lastPresent = now;
+    shownScreenVersion = version;
+    shownBlink = blink;
+    shownCursor = cursor;
+  }
+
+  // The mouse driver's pixel grid: 640 x 200 in text mode, the mode's pixels otherwise.
+  void MouseGrid(int& width, int& height) const {
+    if (pc->Mode() == ScreenMode::TEXT) {
+      width = 640;
+      height = 200;
+    } else {
+      width = pc->graphics.Width();
+      height = pc->graphics.Height();
+    }
+  }
+
+  void ShowPointer() {
+    if (pc == nullptr) return;
+    const bool visible = pc->mouse.PointerVisible();
+    const int x = pc->mouse.X();
+    const int y = pc->mouse.Y();
+    if (visible == pointerShown && x == shownPointerX && y == shownPointerY) return;
+    int width = 0;
+    int height = 0;
+    MouseGrid(width, height);
+    ballista_set_pointer(visible, x / static_cast<double>(width), y / static_cast<double>(height));
+    pointerShown = visible;
+    shownPointerX = x;
+    shownPointerY = y;
+  }
+
+  // --- input ---------------------------------------------------------------------
+
+  // A key or a button; `answer` when the game's reply should show at once.
+  void Input(bool answer = true) {
+    ++inputEvents;
+    if (answer) lastInput = Now();
+    ballista_wake();
+  }
+
+  bool KeyDown(const EmscriptenKeyboardEvent& event) {
+    const std::string_view code = event.code;
+    const std::string_view key = event.key;
+    const bool enter = code == "Enter" || code == "NumpadEnter";
+    if ((enter && event.altKey) || code == "F11") {
+      if (!event.repeat) ballista_toggle_fullscreen();
+      return true;
+    }
+    if (code == "F5" && event.ctrlKey) {
+      if (!event.repeat) ballista_save_picture();
+      return true;
+    }
+    if (code == "F12") return true;  // not the browser's tools over the game
+    if (pc == nullptr) return false;
+    if (const auto pcKey = PcKeyOf(HostKeyOfCode(code), KeypadTyped(key))) {
+      if (pcKey->kind == PcKey::Kind::EXTENDED) {
+        pc->keyboard.PushExtended(pcKey->code);
+      } else {
+        pc->keyboard.PushCharacter(pcKey->code);
+      }
+      Input();
+      return true;
+    }
+    // Typed text; Ctrl+Alt is how some layouts type their third characters.
+    const bool command = (event.ctrlKey && !event.altKey) || event.metaKey;
+    if (command || !OneCharacter(key)) return false;
+    const std::vector<std::uint8_t> codes = TextToCp437(key);
+    for (const std::uint8_t c : codes) pc->keyboard.PushCharacter(c);
+    if (!codes.empty()) Input();
+    return true;
+  }
+
+  static int ButtonBit(unsigned short button) {
+    switch (button) {
+      case 0:
+        return 1;
+      case 1:
+        return 4;
+      case 2:
+        return 2;
+      default:
+        return 0;
+    }
+  }
+
+  void MovePointer(const EmscriptenMouseEvent& event) {
+    double cssWidth = 0;
+    double cssHeight = 0;
+    if (emscripten_get_element_css_size(POINTER_TARGET, &cssWidth, &cssHeight) !=
+            EMSCRIPTEN_RESULT_SUCCESS ||
+        cssWidth <= 0 || cssHeight <= 0) {
+      return;
+    }
+    int width = 0;
+    int height = 0;
+    MouseGrid(width, height);
+    const int x =
+        std::clamp(static_cast<int>(std::floor(event.targetX / cssWidth * width)), 0, width - 1);
+    const int y =
+        std::clamp(static_cast<int>(std::floor(event.targetY / cssHeight * height)), 0, height - 1);
+    pc->mouse.HostMove(x, y);
+  }
+
+  bool Mouse(int type, const EmscriptenMouseEvent& event) {
+    if (pc == nullptr) return false;
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+      const int bit = ButtonBit(event.button);
+      if (bit != 0 && (pc->mouse.Buttons() & bit)) {
+        pc->mouse.HostButtonUp(bit);
+        Input();
+      }
+      return false;
+    }
+    MovePointer(event);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+      const int bit = ButtonBit(event.button);
+      if (bit == 0) return false;
+      pc->mouse.HostButtonDown(bit);
+      Input();
+      return true;
+    }
+    Input(false);
+    return false;
+  }
+
+  // A button released while the page had no focus is never reported.
+  void ReleaseButtons() {
+    if (pc == nullptr) return;
+    for (const int bit : {1, 2, 4}) {
+      if (pc->mouse.Buttons() & bit) pc->mouse.HostButtonUp(bit);
+    }
+  }
+
+  // --- sound ---------------------------------------------------------------------
+
+  void Queue(const Tone& tone) {
+    const int rate = ballista_audio_rate();
+    if (rate == 0) return;  // no gesture yet, or the browser refused: silence
+    if (!synth || synthRate != rate) {
+      if (activeSynth == synth.get()) activeSynth = nullptr;
+      synth = std::make_unique<ToneSynth>(rate);
+      synthRate = rate;
+      activeSynth = synth.get();
+    }
+    const double now = Now();
+    queueEnd = std::max(queueEnd, now) + tone.units / (UNITS_PER_TICK * TICKS_PER_SECOND);
+    synth->Queue(tone);
+    if (!audioRunning) {
+      ballista_audio_run(1);
+      audioRunning = true;
+    }
+  }
+
+  // Once everything queued has played, the page stops pulling silence.
+  void StopSoundWhenDone(double now) {
+    if (audioRunning && now >= queueEnd + AUDIO_STOP_AFTER_SECONDS) {
+      ballista_audio_run(0);
+      audioRunning = false;
+    }
+  }
+
+  // --- waiting -------------------------------------------------------------------
+
+  // Sleeps until `deadline`, or until input arrives when `untilInput`: the
+  // browser runs meanwhile, presents the picture at its display frames and
+  // wakes the program on input, at the deadline or when a blink or the
+  // sound's end needs it.
+  void WaitUntil(double deadline, bool untilInput) {
+    const long inputBefore = inputEvents;
+    holding = !untilInput;
+    for (;;) {
+      const double now = Now();
+      ShowPointer();
+      StopSoundWhenDone(now);
+      const bool done = (untilInput && inputEvents != inputBefore) || now >= deadline;
+      const double wake = done ? now : std::min(deadline, NextChange(now));
+      RequestPresentIfDirty(now, wake);
+      if (done) return;
+      ballista_wait(std::max(0.0, wake - now));
+    }
+  }
+};
+
+extern "C" EMSCRIPTEN_KEEPALIVE void ballista_present() {
+  if (activeHost != nullptr) activeHost->PresentFrame();
+}
+
+namespace {
+
+EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* host) {
+  return static_cast<WebHost::Impl*>(host)->KeyDown(*event);
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* host) {
+  return static_cast<WebHost::Impl*>(host)->Mouse(type, *event);
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* host) {
+  static_cast<WebHost::Impl*>(host)->ReleaseButtons();
+  return false;
+}
+
+}  // namespace
+
+WebHost::WebHost() : impl_(std::make_unique<Impl>()) {}
+
+WebHost::~WebHost() = default;
+
+void WebHost::Open() {
+  std::vector<std::uint32_t> arrow;
+  for (const char* row : ARROW) {
+    for (int x = 0; x < ARROW_WIDTH; ++x) {
+      const char c = row[x];
+      arrow.push_back(c == 'X'   ? CanvasPixel(0xFF000000u)
+                      : c == '.' ? CanvasPixel(0xFFFFFFFFu)
+                                 : 0u);
+    }
+  }
+  ballista_page_open(arrow.data(), ARROW_WIDTH, static_cast<int>(ARROW.size()));
+  Impl* impl = impl_.get();
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl, false, OnKeyDown);
+  emscripten_set_mousedown_callback(POINTER_TARGET, impl, false, OnMouse);
+  emscripten_set_mousemove_callback(POINTER_TARGET, impl, false, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl, false, OnMouse);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl, false, OnBlur);
+  impl_->open = true;
+}
+
+void WebHost::ReportError(const std::string& message) {
+  std::fprintf(stderr, "%s\n", message.c_str());
+  errorMessage_ = message;
+}
+
+void WebHost::Close() {
+  impl_->pc = nullptr;
+  if (activeHost == impl_.get()) activeHost = nullptr;
+  if (impl_->audioRunning) ballista_audio_run(0);
+  impl_->audioRunning = false;
+  ballista_ended(errorMessage_.c_str());
+}
+
+void WebHost::Attach(Pc& pc) {
+  impl_->pc = &pc;
+  activeHost = impl_.get();
+  pc.mouse.SetInstalled(true);
+}
+
+double WebHost::Now() {
+  return Impl::Now();
+}
+
+std::tm WebHost::LocalTime() {
+  return LocalTimeNow();
+}
+
+double WebHost::SecondsSinceMidnight() {
+  return SecondsSinceLocalMidnight();
+}
+
+// Events arrive by themselves while the program waits; busy loops have
+// nothing to pump, and pictures go out at the next wait.
+void WebHost::Poll() {}
+
+void WebHost::Idle(double maxSeconds) {
+  impl_->WaitUntil(impl_->Now() + std::max(0.0, maxSeconds), true);
+}
+
+void WebHost::SleepUntil(double when) {
+  impl_->WaitUntil(when, false);
+}
+
+void WebHost::QueueTone(const Tone& tone) {
+  impl_->Queue(tone);
+}

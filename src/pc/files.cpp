@@ -1,0 +1,359 @@
+#include "pc/files.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <utility>
+
+namespace {
+
+const char* const NOT_A_REGULAR_FILE = "Not a regular file";
+constexpr std::size_t READ_BLOCK = 1 << 20;
+
+[[noreturn]] void Fail(const std::string& name, const std::string& reason) {
+  throw FileError(name, reason);
+}
+
+[[noreturn]] void Fail(const std::string& name, int error) {
+  Fail(name, std::strerror(error));
+}
+
+[[noreturn]] void FailErrno(const std::string& name) {
+  Fail(name, errno);
+}
+
+// A descriptor that is closed on every path; Close() reports a failure, the
+// destructor (reached only when something else already failed) does not.
+class Descriptor {
+ public:
+  Descriptor(const std::string& name, int fd) : name_(name), fd_(fd) {
+    if (fd_ < 0) FailErrno(name_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  void Close() {
+    const int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) FailErrno(name_);
+  }
+
+ private:
+  const std::string& name_;
+  int fd_;
+};
+
+int OpenFile(const std::string& name, int flags) {
+  int fd;
+  do {
+    fd = ::open(name.c_str(), flags | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Files are opened without waiting (a FIFO would wait for a partner for
+// ever), then anything but a regular file is refused before it is used.
+int OpenWithoutWaiting(const std::string& name, int flags) {
+  return OpenFile(name, flags | O_NONBLOCK);
+}
+
+void RefuseIrregular(const std::string& name, int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) FailErrno(name);
+  if (S_ISDIR(info.st_mode)) Fail(name, EISDIR);
+  if (!S_ISREG(info.st_mode)) Fail(name, NOT_A_REGULAR_FILE);
+}
+
+void WriteAll(const std::string& name, int fd, const char* data, std::size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t written = ::pwrite(fd, data, size, offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(name);
+    }
+    if (written == 0) Fail(name, EIO);
+    data += written;
+    size -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+}
+
+std::string FolderOf(const std::string& name) {
+  const auto slash = name.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : name.substr(0, slash);
+}
+
+void SyncFolderOf(const std::string& name) {
+  const std::string folder = FolderOf(name);
+  Descriptor dir(folder, OpenFile(folder, O_RDONLY | O_DIRECTORY));
+  // Some file systems cannot sync a folder (EINVAL); the rename itself has
+  // then been done as well as that file system allows.
+  if (::fsync(dir.Get()) != 0 && errno != EINVAL) FailErrno(folder);
+  dir.Close();
+}
+
+// The file a name finally stands for, following symbolic links (a link's
+// relative destination counts from the link's folder). A name that is no link,
+// or does not exist, stands for itself.
+std::string FinalDestination(const std::string& name) {
+  std::string path = name;
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::string destination(PATH_MAX, '\0');
+    const ssize_t length = ::readlink(path.c_str(), destination.data(), destination.size());
+    if (length < 0) FailErrno(path);
+    destination.resize(static_cast<std::size_t>(length));
+    if (destination.front() != '/' && path.find('/') != std::string::npos) {
+      destination = FolderOf(path) + "/" + destination;
+    }
+    path = destination;
+  }
+  Fail(name, ELOOP);
+}
+
+// The permission bits of a file about to be replaced, or nothing when it does
+// not exist yet. A file that is not a regular file, or that may not be
+// written, is refused before anything is written.
+std::optional<mode_t> ModeToKeep(const std::string& target) {
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    FailErrno(target);
+  }
+  if (S_ISDIR(info.st_mode)) Fail(target, EISDIR);
+  if (!S_ISREG(info.st_mode)) Fail(target, NOT_A_REGULAR_FILE);
+  if (::access(target.c_str(), W_OK) != 0) FailErrno(target);
+  return info.st_mode & 0777;
+}
+
+// Creating exclusively and without following a link is what keeps any other
+// file from being written through the scratch name.
+int CreateNew(const std::string& name) {
+  return OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
+}
+
+// The scratch file under its fixed name. What an earlier run left there is
+// removed first: a link itself, never its destination; a folder is not
+// removed, and its name is reported.
+int CreateScratch(const std::string& scratch) {
+  const int fd = CreateNew(scratch);
+  if (fd >= 0 || errno != EEXIST) return fd;
+  if (::unlink(scratch.c_str()) != 0) return -1;
+  return CreateNew(scratch);
+}
+
+// A scratch file beside a link's destination, in a folder that is not the
+// game's: a name no other file has, and nothing there is ever removed.
+int CreateScratchBeside(const std::string& target, std::string& scratch) {
+  for (int attempt = 0;; ++attempt) {
+    scratch = target + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    const int fd = CreateNew(scratch);
+    if (fd >= 0 || errno != EEXIST || attempt == 99) return fd;
+  }
+}
+
+void WriteAndSync(const std::string& name, int fd, const std::string& content) {
+  WriteAll(name, fd, content.data(), content.size(), 0);
+  if (::fsync(fd) != 0) FailErrno(name);
+}
+
+void WriteInPlace(const std::string& name, const std::string& content) {
+  Descriptor file(name, OpenWithoutWaiting(name, O_WRONLY | O_CREAT | O_NOFOLLOW));
+  RefuseIrregular(name, file.Get());
+  if (::ftruncate(file.Get(), 0) != 0) FailErrno(name);
+  WriteAndSync(name, file.Get(), content);
+  file.Close();
+}
+
+}  // namespace
+
+FileError::FileError(std::string fileName_, std::string reason_)
+    : std::runtime_error(fileName_ + ": " + reason_),
+      fileName(std::move(fileName_)),
+      reason(std::move(reason_)) {}
+
+bool FileExists(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) == 0) return true;
+  if (errno == ENOENT || errno == ENOTDIR) return false;
+  FailErrno(name);
+}
+
+std::int64_t FileLength(const std::string& name) {
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) FailErrno(name);
+  if (S_ISDIR(info.st_mode)) Fail(name, EISDIR);
+  return static_cast<std::int64_t>(info.st_size);
+}
+
+void DeleteFile(const std::string& name) {
+  if (::unlink(name.c_str()) != 0) FailErrno(name);
+}
+
+void ReplaceFile(const std::string& name, const std::string& content,
+                 const std::string& scratchName, LockedFolder lockedFolder) {
+  const std::string target = FinalDestination(name);
+  const std::optional<mode_t> mode = ModeToKeep(target);
+  std::string scratch = scratchName;
+  const int fd = target == name ? CreateScratch(scratch) : CreateScratchBeside(target, scratch);
+  if (fd < 0 && errno == EACCES && lockedFolder == LockedFolder::WriteInPlace) {
+    WriteInPlace(target, content);
+    return;
+  }
+  try {
+    Descriptor file(scratch, fd);
+    if (mode && ::fchmod(file.Get(), *mode) != 0) FailErrno(scratch);
+    WriteAndSync(scratch, file.Get(), content);
+    file.Close();
+    if (::rename(scratch.c_str(), target.c_str()) != 0) FailErrno(target);
+  } catch (const FileError&) {
+    if (fd >= 0) ::unlink(scratch.c_str());
+    throw;
+  }
+  SyncFolderOf(target);
+}
+
+std::vector<std::string> ReadTextLines(const std::string& name) {
+  Descriptor file(name, OpenWithoutWaiting(name, O_RDONLY));
+  RefuseIrregular(name, file.Get());
+  std::string content;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(name);
+    }
+    if (got == 0) break;
+    content.append(buffer, static_cast<std::size_t>(got));
+  }
+  file.Close();
+
+  // CR LF, LF and a lone CR each end one line.
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < content.size()) {
+    std::size_t end = content.find_first_of("\r\n", start);
+    if (end == std::string::npos) end = content.size();
+    lines.push_back(content.substr(start, end - start));
+    if (end == content.size()) break;
+    start = end + 1;
+    if (content[end] == '\r' && start < content.size() && content[start] == '\n') ++start;
+  }
+  return lines;
+}
+
+void WriteTextLines(const std::string& name, const std::vector<std::string>& lines) {
+  std::string content;
+  for (const std::string& line : lines) content += line + "\r\n";
+  ReplaceFile(name, content, name + ".tmp", LockedFolder::WriteInPlace);
+}
+
+RecordFile::RecordFile(RecordFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      recordSize_(other.recordSize_),
+      name_(std::move(other.name_)) {}
+
+RecordFile& RecordFile::operator=(RecordFile&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+    recordSize_ = other.recordSize_;
+    name_ = std::move(other.name_);
+  }
+  return *this;
+}
+
+RecordFile::~RecordFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void RecordFile::Open(const std::string& name, int recordSize) {
+  if (IsOpen()) Close();
+  const int fd = OpenWithoutWaiting(name, O_RDWR | O_CREAT);
+  if (fd < 0) FailErrno(name);
+  fd_ = fd;
+  name_ = name;
+  recordSize_ = recordSize;
+  try {
+    RefuseIrregular(name, fd);
+  } catch (const FileError&) {
+    ::close(std::exchange(fd_, -1));
+    throw;
+  }
+}
+
+std::int64_t RecordFile::RecordCount() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) FailErrno(name_);
+  return static_cast<std::int64_t>(info.st_size) / recordSize_;
+}
+
+std::vector<std::uint8_t> RecordFile::Get(std::int64_t record) const {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(recordSize_), 0);
+  off_t offset = static_cast<off_t>((record - 1) * recordSize_);
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::pread(fd_, bytes.data() + filled, bytes.size() - filled, offset);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(name_);
+    }
+    if (got == 0) break;  // past the end: the rest stays zero
+    filled += static_cast<std::size_t>(got);
+    offset += got;
+  }
+  return bytes;
+}
+
+std::vector<std::uint8_t> RecordFile::GetAll() const {
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) FailErrno(name_);
+  // A small file is read into a buffer of its own size (and a little more, so
+  // that one more read finds the end); a large one in blocks of a megabyte,
+  // which measure faster than one buffer of the whole size.
+  const std::size_t block = std::min(static_cast<std::size_t>(info.st_size) + 4096, READ_BLOCK);
+  std::vector<std::uint8_t> bytes;
+  std::size_t filled = 0;
+  for (;;) {
+    bytes.resize(filled + block);
+    const ssize_t got = ::pread(fd_, bytes.data() + filled, block, static_cast<off_t>(filled));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(name_);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  bytes.resize(filled - filled % static_cast<std::size_t>(recordSize_));
+  return bytes;
+}
+
+void RecordFile::Put(std::int64_t record, const std::vector<std::uint8_t>& bytes) {
+  // Exactly one record is written: short data is padded with zero bytes,
+  // longer data cut to the record size.
+  std::vector<std::uint8_t> data(bytes);
+  data.resize(static_cast<std::size_t>(recordSize_), 0);
+  WriteAll(name_, fd_, reinterpret_cast<const char*>(data.data()), data.size(),
+           static_cast<off_t>((record - 1) * recordSize_));
+}
+
+void RecordFile::Sync() {
+  if (::fsync(fd_) != 0) FailErrno(name_);
+}
+
+void RecordFile::Close() {
+  if (fd_ < 0) return;
+  const int fd = std::exchange(fd_, -1);
+  if (::close(fd) != 0) FailErrno(name_);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "pc/clock.h"
+#include "pc/console.h"
+#include "pc/graphics_screen.h"
+#include "pc/host.h"
+#include "pc/keyboard.h"
+#include "pc/mouse_driver.h"
+#include "pc/speaker.h"
+#include "pc/text_screen.h"
+
+enum class ScreenMode { TEXT, EGA, VGA };
+
+// The virtual PC the game runs on: screens, keyboard, mouse, speaker and
+// clock, kept alive by a host.
+class Pc {
+ public:
+  explicit Pc(Host& host);
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
+
+  Host& host;
+  TextScreen text;
+  GraphicsScreen graphics;
+  Keyboard keyboard;
+  MouseDriver mouse;
+  Speaker speaker;
+  Clock clock;
+
+  ScreenMode Mode() const { return mode_; }
+  // 80 x 25 text mode, page 0 written and shown (clears both pages).
+  void SetTextMode();
+  // 9 is EGA 640 x 350; any other value VGA 640 x 480 (clears the screen).
+  void SetGraphicsMode(int videoMode);
+  // The cells of the current mode: the text screen or text over graphics.
+  Console& Screen();
+
+  // Keyboard, with the host's events handled first.
+  bool KeyWaiting();
+  std::string ReadKey();
+  void FlushKeyboard() { keyboard.Flush(); }
+  // Mouse driver reading, with the host's events handled first.
+  void ReadMouse(int& buttons, int& x, int& y);
+  // Nothing to do until input arrives (at most `maxSeconds`).
+  void Idle(double maxSeconds) { host.Idle(maxSeconds); }
+
+  // Increases whenever the screen of the current mode may have changed (the
+  // mouse pointer, drawn by the host, has its own MouseDriver::Version).
+  std::uint64_t ScreenVersion() const;
+
+ private:
+  ScreenMode mode_ = ScreenMode::TEXT;
+  std::uint64_t modeVersion_ = 0;
+};

@@ -1,0 +1,144 @@
+// Converts the console-data PC fonts into a C++ source with the glyph tables
+// of the code page 437 character set, so that the program needs no font file
+// at run time.
+//
+// Usage: font_converter <default8x16.psf.gz> <cp865-8x14.psf.gz> <cp850-8x14.psf.gz> <out.cpp>
+//
+// The 8 x 16 face is default8x16: it is code page 437 throughout (its Unicode
+// table maps every code to the cp437 character).
+//
+// The 8 x 14 face is cp865-8x14, the classic EGA ROM face, with three codes
+// mended. Deriving 8 x 14 from the 8 x 16 face by dropping rows was rejected:
+// glyphs such as $ ^ ` Å É Ñ use the top row, so no fixed pair of rows can go,
+// and a per-glyph choice would redesign letters by hand. cp865 equals cp437
+// everywhere (box drawing, shades, arrows, check mark, accented letters)
+// except 155 (ø for ¢), 157 (Ø for ¥) and 175 (¤ for »). Those three are
+// taken from cp850-8x14, the same EGA design, where ¢ is code 189, ¥ code 190
+// and » code 175.
+#include <zlib.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int GLYPHS = 256;
+
+struct Font {
+  int height = 0;
+  std::vector<std::uint8_t> bitmaps;  // GLYPHS * height bytes
+
+  const std::uint8_t* Glyph(int code) const { return &bitmaps[code * height]; }
+};
+
+std::vector<std::uint8_t> ReadGzip(const std::string& path) {
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) throw std::runtime_error("cannot open " + path);
+  std::vector<std::uint8_t> data;
+  std::array<std::uint8_t, 4096> buffer;
+  int count;
+  while ((count = gzread(file, buffer.data(), buffer.size())) > 0) {
+    data.insert(data.end(), buffer.begin(), buffer.begin() + count);
+  }
+  gzclose(file);
+  if (count < 0) throw std::runtime_error("cannot read " + path);
+  return data;
+}
+
+std::uint32_t LittleEndian32(const std::vector<std::uint8_t>& data, std::size_t at) {
+  return data[at] | data[at + 1] << 8 | data[at + 2] << 16 | std::uint32_t{data[at + 3]} << 24;
+}
+
+// PSF1: 2 magic bytes 36 04, mode, height; glyphs follow at offset 4.
+// PSF2: magic 72 b5 4a 86, version, header size, flags, count, bytes per
+// glyph, height, width (all 32-bit little endian).
+Font ReadPsf(const std::string& path) {
+  const std::vector<std::uint8_t> data = ReadGzip(path);
+  Font font;
+  std::size_t offset = 0;
+  std::size_t count = 0;
+  if (data.size() >= 4 && data[0] == 0x36 && data[1] == 0x04) {
+    font.height = data[3];
+    count = (data[2] & 1) ? 512 : 256;
+    offset = 4;
+  } else if (data.size() >= 32 && LittleEndian32(data, 0) == 0x864ab572) {
+    offset = LittleEndian32(data, 8);
+    count = LittleEndian32(data, 16);
+    const std::uint32_t bytesPerGlyph = LittleEndian32(data, 20);
+    font.height = static_cast<int>(LittleEndian32(data, 24));
+    const std::uint32_t width = LittleEndian32(data, 28);
+    if (width != 8 || bytesPerGlyph != static_cast<std::uint32_t>(font.height)) {
+      throw std::runtime_error(path + ": not an 8-pixel-wide font");
+    }
+  } else {
+    throw std::runtime_error(path + ": not a PSF font");
+  }
+  const std::size_t size = static_cast<std::size_t>(GLYPHS) * font.height;
+  if (count < GLYPHS || data.size() < offset + size) {
+    throw std::runtime_error(path + ": fewer than 256 glyphs");
+  }
+  font.bitmaps.assign(data.begin() + offset, data.begin() + offset + size);
+  return font;
+}
+
+void ReplaceGlyph(Font& target, int code, const Font& source, int sourceCode) {
+  const std::uint8_t* from = source.Glyph(sourceCode);
+  std::copy(from, from + target.height, target.bitmaps.begin() + code * target.height);
+}
+
+void WriteTable(std::ofstream& out, const char* name, const Font& font) {
+  out << "const std::uint8_t " << name << "[" << GLYPHS << "][" << font.height << "] = {\n";
+  for (int code = 0; code < GLYPHS; ++code) {
+    out << "    {";
+    for (int row = 0; row < font.height; ++row) {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02x", font.Glyph(code)[row]);
+      out << hex << (row + 1 < font.height ? ", " : "");
+    }
+    out << "},\n";
+  }
+  out << "};\n\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr,
+                 "usage: %s default8x16.psf.gz cp865-8x14.psf.gz cp850-8x14.psf.gz out.cpp\n",
+                 argv[0]);
+    return 2;
+  }
+  try {
+    const Font vga = ReadPsf(argv[1]);
+    Font ega = ReadPsf(argv[2]);
+    const Font egaLatin = ReadPsf(argv[3]);
+    if (vga.height != 16 || ega.height != 14 || egaLatin.height != 14) {
+      throw std::runtime_error("unexpected glyph heights");
+    }
+    ReplaceGlyph(ega, 155, egaLatin, 189);  // cent sign
+    ReplaceGlyph(ega, 157, egaLatin, 190);  // yen sign
+    ReplaceGlyph(ega, 175, egaLatin, 175);  // right-pointing double angle quotation mark
+
+    std::ofstream out(argv[4]);
+    out << "// Generated by tools/font/font_converter from the console-data fonts. Do not edit.\n"
+           "#include \"pc/font.h\"\n\n"
+           "namespace {\n\n";
+    WriteTable(out, "GLYPHS_8X16", vga);
+    WriteTable(out, "GLYPHS_8X14", ega);
+    out << "}  // namespace\n\n"
+           "const std::uint8_t* Glyph8x16(std::uint8_t code) { return GLYPHS_8X16[code]; }\n"
+           "const std::uint8_t* Glyph8x14(std::uint8_t code) { return GLYPHS_8X14[code]; }\n";
+    out.close();
+    if (!out) throw std::runtime_error(std::string("cannot write ") + argv[4]);
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "font_converter: %s\n", error.what());
+    return 1;
+  }
+  return 0;
+}

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "battle/battlefield_screen.h"
+#include "battle/battlefield_drawing.h"
 #include "battle/landscape.h"
 #include "battle/set_flow.h"
 #include "battle/shell_flight.h"

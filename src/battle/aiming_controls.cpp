@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/battlefield_screen.h"
+#include "battle/battlefield_drawing.h"
 #include "battle/computer_opponent.h"
 #include "battle/firing_turn.h"
 #include "core/game.h"

@@ -10,7 +10,7 @@
 #include "input/wait_for_input.h"
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
-#include "players/scoresheet_screen.h"
+#include "players/scoresheet_drawing.h"
 #include "ui/background.h"
 #include "ui/windows.h"
 

@@ -1,6 +1,6 @@
 #include "program/main_loop.h"
 
-#include "battle/battlefield_screen.h"
+#include "battle/battlefield_drawing.h"
 #include "battle/set_flow.h"
 #include "config/configuration_screen.h"
 #include "config/help_pages.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/battlefield_screen.h"
+#include "battle/battlefield_drawing.h"
 #include "core/game.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/pc.h"

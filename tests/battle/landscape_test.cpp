@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/battlefield_screen.h"
+#include "battle/battlefield_drawing.h"
 #include "battle/battlefield_test_game.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "battle/battlefield_screen.h"
+#include "battle/battlefield_drawing.h"
 #include "core/game.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/pc.h"

@@ -1,4 +1,4 @@
-#include "players/scoresheet_screen.h"
+#include "players/scoresheet_drawing.h"
 
 #include <string_view>
 

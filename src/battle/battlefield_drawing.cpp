@@ -1,4 +1,4 @@
-#include "battle/battlefield_screen.h"
+#include "battle/battlefield_drawing.h"
 
 #include <array>
 #include <string>

@@ -6,6 +6,7 @@
 #include "config/help_pages.h"
 #include "core/game.h"
 #include "input/mouse_services.h"
+#include "players/players_help.h"
 #include "players/scoresheet.h"
 
 namespace {

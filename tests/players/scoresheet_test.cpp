@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "config/help_pages.h"
 #include "core/exit_program.h"
 #include "pc/clock.h"
 #include "players/player_file.h"
+#include "players/players_help.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 

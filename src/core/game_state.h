@@ -24,8 +24,10 @@ constexpr int OPPONENT_HUMAN = 2;
 
 constexpr int GROUND_COLUMNS = 1000;
 
+// The fields are grouped by the folder that owns them (sets them up and
+// keeps them); a group's comment names the other folders that use it.
 struct GameState {
-  // Start-up constants, set once by SetStartUpValues and never changed.
+  // program/: start-up constants, set once by SetStartUpValues and never changed.
   std::string titleText;
   std::string versionText;
   int MAX_ANGLE = 0;
@@ -38,7 +40,11 @@ struct GameState {
   OneBased<std::string, 2> gunShape;
   std::string BLAST_SHAPE;
 
-  // Settings, read at each visit of the configuration screen.
+  // program/: whether the mouse driver has been found once, before a set.
+  int mouseDetected = 0;
+
+  // config/: the settings, read at each visit of the configuration screen.
+  // battle/ changes some of them for the rest of a set.
   OneBased<std::string, 6> settingTexts;
   int videoMode = 0;
   int soundOn = 0;
@@ -50,7 +56,7 @@ struct GameState {
   int skillLevel = 0;
   int skillValue = 0;
 
-  // Input state.
+  // input/: the last key and click, and the mouse.
   int keyCode = 0;
   std::string keyText;
   int clickButtons = 0;
@@ -60,29 +66,35 @@ struct GameState {
   int mouseRow = 0;
   int mouseColumn = 0;
   int mousePresent = 0;
-  int mouseDetected = 0;
-  int skyAnimation = 0;
 
-  // Battlefield screen, set before every set.
+  // battle/, used by input/: the sky animation runs in the waits while a
+  // person aims (a falling star raises the ground), and the mouse services
+  // count rows in the battlefield's cells.
+  int skyAnimation = 0;
   int cellHeight = 0;
+  OneBased<int, GROUND_COLUMNS> groundHeight;
+  int moonX = 0;
+
+  // battle/, read by players/ for the final rating and the histories.
+  int roundNumber = 0;
+  OneBased<int, 2> roundsWon;
+  OneBased<int, 2> setKills;
+
+  // battle/ alone: no other folder touches the fields from here to the
+  // players' group. Battlefield screen, set before every set.
   float moonPhaseStep = 0.0f;
   OneBased<int, 9> groundColours;
 
   // Round and landscape, set at every round start.
-  OneBased<int, GROUND_COLUMNS> groundHeight;
   int peakX = 0;
   OneBased<int, 2> gunX;
   OneBased<int, 2> gunY;
-  int moonX = 0;
   float moonPhase = 0.0f;
   int windSpeed = 0;
 
   // Set, round and turn.
   int setNumber = 0;
-  int roundNumber = 0;
   int currentSide = 0;
-  OneBased<int, 2> roundsWon;
-  OneBased<int, 2> setKills;
   OneBased<int, 2> roundKills;
   OneBased<int, 2> angle;
   OneBased<int, 2> speed;
@@ -100,7 +112,9 @@ struct GameState {
   int computerMinAngle = 0;
   float lastImpactX = 0.0f;
 
-  // Players. The player file itself is held by the players module while open.
+  // players/, read by battle/ (the chosen names, whether the histories were
+  // written) and program/ (the player count). The player file itself is held
+  // by Game while open.
   long playerCount = 0;
   std::string playerFileName;
   OneBased<std::string, 2> selectedNames;

@@ -8,5 +8,6 @@ here="$(cd "$(dirname "$0")" && pwd)"
   -DBALLISTA_BENCH=ON
 "$here/scripts/check_sdl_seam.sh"
 "$here/scripts/check_layers.sh"
+"$here/scripts/check_style.sh"
 cd "$here/build"
 ctest --output-on-failure -j"$(nproc)" "$@"

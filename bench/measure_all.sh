@@ -4,9 +4,9 @@
 #   start-up     exec to the first presented frame, against bench's bare SDL
 #                program (same window, one fill, one present);
 #   waiting      CPU (% of one core) and wake-ups/s of the program and of the X
-#                server together, on the configuration screen and in a
-#                person's aiming wait with the sky animated, against the bare
-#                program waiting;
+#                server together, on the configuration screen, on the
+#                scoresheet and in a person's aiming wait with the sky
+#                animated, against the bare program waiting;
 #   memory       peak RSS in the aiming wait at the default window and at
 #                1920 x 1440, against the bare program at the same sizes;
 #   key to screen  a key through XTest until the screen shows its effect
@@ -26,47 +26,17 @@ latency_runs="${LATENCY_RUNS:-5}"
 keys="${KEYS:-200}"
 sections=" ${SECTIONS:-startup waiting latency} "
 E2E_BALLISTA="$build/ballista"
-E2E_SCREEN="$build/tests/e2e/e2e_screen"
+E2E_SCREEN="$build/tools/x11/e2e_screen"
 bare="$build/bench/bare_window"
-probe="$build/tests/e2e/key_to_screen"
+probe="$build/bench/key_to_screen"
 set -uo pipefail
-. "$here/../tests/e2e/e2e_lib.sh"
+# shellcheck source=SCRIPTDIR/../tools/x11/e2e_lib.sh
+. "$here/../tools/x11/e2e_lib.sh"
 for program in "$E2E_BALLISTA" "$E2E_SCREEN" "$bare" "$probe"; do
-  [ -x "$program" ] || { echo "missing $program (build with the SDL host, tests and bench)" >&2; exit 1; }
+  [ -x "$program" ] || { echo "missing $program (build with the SDL host and bench)" >&2; exit 1; }
 done
 
-if [ -n "${BENCH_DISPLAY:-}" ]; then
-  # The same as e2e_begin, on a display from BENCH_DISPLAY up.
-  e2e_begin() {
-    E2E_WORK="$(mktemp -d)"
-    E2E_DIR="$E2E_WORK/game"
-    mkdir "$E2E_DIR"
-    trap e2e_cleanup EXIT
-    local display="$BENCH_DISPLAY" i
-    for _ in $(seq 20); do
-      while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-        display=$((display + 1))
-      done
-      Xvfb ":$display" -br -noreset -nolisten tcp -screen 0 1280x1024x24 \
-        >"$E2E_WORK/xvfb.log" 2>&1 &
-      E2E_XVFB_PID=$!
-      for i in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$display" ] && break
-        kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-        sleep 0.1
-      done
-      if kill -0 "$E2E_XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$display" ]; then
-        export DISPLAY=":$display"
-        return 0
-      fi
-      E2E_XVFB_PID=""
-      display=$((display + 1))
-    done
-    echo "Xvfb could not start" >&2
-    exit 1
-  }
-fi
-
+[ -n "${BENCH_DISPLAY:-}" ] && export XVFB_FIRST_DISPLAY="$BENCH_DISPLAY"
 e2e_begin
 # The game tells on its standard output where each screenshot went.
 exec > >(grep --line-buffered -v '^Ballista: screenshot saved to ')
@@ -168,14 +138,14 @@ peak_rss() { awk '/^VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 measure_wait() {
   local pid="$1" p0 x0 p1 x1
   p0=$(cpu_ticks "$pid")
-  x0=$(cpu_ticks "$E2E_XVFB_PID")
+  x0=$(cpu_ticks "$XVFB_PID")
   switches "$pid" >"$E2E_WORK/p0"
-  switches "$E2E_XVFB_PID" >"$E2E_WORK/x0"
+  switches "$XVFB_PID" >"$E2E_WORK/x0"
   sleep "$wait_seconds"
   p1=$(cpu_ticks "$pid")
-  x1=$(cpu_ticks "$E2E_XVFB_PID")
+  x1=$(cpu_ticks "$XVFB_PID")
   switches "$pid" >"$E2E_WORK/p1"
-  switches "$E2E_XVFB_PID" >"$E2E_WORK/x1"
+  switches "$XVFB_PID" >"$E2E_WORK/x1"
   awk -v p=$((p1 - p0)) -v x=$((x1 - x0)) -v hz="$hz" -v s="$wait_seconds" \
     -v pw="$(switches_between "$E2E_WORK/p0" "$E2E_WORK/p1")" \
     -v xw="$(switches_between "$E2E_WORK/x0" "$E2E_WORK/x1")" \
@@ -184,7 +154,7 @@ measure_wait() {
 }
 
 # Starts the game afresh (in a window of WIDTH x HEIGHT when given) and brings
-# it to the configuration screen or a person's aiming wait.
+# it to the configuration screen, the scoresheet or a person's aiming wait.
 reach() {
   local place="$1" width="${2:-}" height="${3:-}"
   rm -rf "$E2E_DIR"
@@ -202,6 +172,7 @@ reach() {
   [ "$place" = configuration ] && return
   e2e_keys Return
   e2e_wait_for 'ScoreSheet & Player Selection' 15
+  [ "$place" = scoresheet ] && return
   e2e_choose_ann_and_bob
   local deadline=$((SECONDS + 30))
   E2E_AIMING=0
@@ -230,7 +201,7 @@ echo
 echo "== waiting: program + X server, ${wait_seconds} s per run, $wait_runs runs, taking turns;"
 echo "   peak RSS in the same runs (1920 x 1440: the window resized before the first screen)"
 declare -A total_cpu total_wakeups program_cpu x_cpu program_wakeups x_wakeups peaks
-places=(bare configuration aiming)
+places=(bare configuration scoresheet aiming)
 for run in $(seq "$wait_runs"); do
   for place in "${places[@]}"; do
     if [ "$place" = bare ]; then

@@ -6,9 +6,10 @@
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(realpath "${1:-$here/../build}")"
 E2E_BALLISTA="$build/ballista"
-E2E_SCREEN="$build/tests/e2e/e2e_screen"
+E2E_SCREEN="$build/tools/x11/e2e_screen"
 set -uo pipefail
-. "$here/../tests/e2e/e2e_lib.sh"
+# shellcheck source=SCRIPTDIR/../tools/x11/e2e_lib.sh
+. "$here/../tools/x11/e2e_lib.sh"
 e2e_begin
 echo "machine: $(nproc) cores,$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2)"
 

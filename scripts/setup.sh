@@ -13,6 +13,8 @@ if [ "${BALLISTA_SETUP:-test}" != play ]; then
              libclang-rt-14-dev)
   # The install and package checks: validators, the SVG renderer, CPack's DEB tools.
   PACKAGES+=(desktop-file-utils appstream lintian man-db librsvg2-bin dpkg-dev file)
+  # The style and static checks (scripts/check_style.sh, scripts/check_tidy.sh).
+  PACKAGES+=(clang-format-14 clang-tidy-14 shellcheck)
 fi
 
 scripts/install_packages.sh "${PACKAGES[@]}"

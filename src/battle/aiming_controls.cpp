@@ -25,34 +25,47 @@ void SwitchField(GameState& state) {
   state.speedColour = 22 - state.angleColour;
 }
 
-// The key a click stands for, or 0. A click on the field that is not selected
-// only selects it.
+// A click on the side's angle (row 1) or speed (row 2): the two cells on the
+// left step down, the two on the right up. A click on the field that is not
+// selected only selects it.
+int ValueFieldCode(GameState& state, int row, int column) {
+  const int first = state.currentSide == 1 ? 11 : 74;
+  if (!Within(column, first, first + 6)) return 0;
+  const bool angleField = row == 1;
+  if (angleField != (state.editingAngle != 0)) {
+    SwitchField(state);
+    return 0;
+  }
+  if (column <= first + 1) return KEY_LEFT;
+  if (column >= first + 5) return KEY_RIGHT;
+  return 0;
+}
+
+struct HotSpot {
+  int firstRow;
+  int lastRow;
+  int firstColumn;
+  int lastColumn;
+  int key;
+};
+
+// The panel's buttons and captions, each acting as its key.
+constexpr HotSpot PANEL_HOT_SPOTS[] = {
+    {3, 3, 33, 46, KEY_ENTER}, {4, 4, 19, 21, KEY_MINUS}, {4, 4, 59, 61, KEY_PLUS},
+    {6, 7, 3, 20, KEY_F2},     {6, 7, 24, 36, KEY_F4},    {6, 7, 41, 64, KEY_F6},
+    {6, 7, 69, 78, KEY_ESC},
+};
+
+// The key a click stands for, or 0.
 int HotSpotCode(GameState& state) {
   const int row = state.clickRow;
   const int column = state.clickColumn;
-  if (row == 1 || row == 2) {
-    const int first = state.currentSide == 1 ? 11 : 74;
-    if (!Within(column, first, first + 6)) return 0;
-    const bool angleField = row == 1;
-    if (angleField != (state.editingAngle != 0)) {
-      SwitchField(state);
-      return 0;
+  if (row == 1 || row == 2) return ValueFieldCode(state, row, column);
+  for (const HotSpot& spot : PANEL_HOT_SPOTS) {
+    if (Within(row, spot.firstRow, spot.lastRow) &&
+        Within(column, spot.firstColumn, spot.lastColumn)) {
+      return spot.key;
     }
-    if (column <= first + 1) return KEY_LEFT;
-    if (column >= first + 5) return KEY_RIGHT;
-    return 0;
-  }
-  if (row == 3) return Within(column, 33, 46) ? KEY_ENTER : 0;
-  if (row == 4) {
-    if (Within(column, 19, 21)) return KEY_MINUS;
-    if (Within(column, 59, 61)) return KEY_PLUS;
-    return 0;
-  }
-  if (row == 6 || row == 7) {
-    if (Within(column, 3, 20)) return KEY_F2;
-    if (Within(column, 24, 36)) return KEY_F4;
-    if (Within(column, 41, 64)) return KEY_F6;
-    if (Within(column, 69, 78)) return KEY_ESC;
   }
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "config/configuration_screen.h"
 
 #include <string>
+#include <string_view>
 
 #include "config/configuration_drawing.h"
 #include "config/help_pages.h"
@@ -12,46 +13,74 @@
 
 namespace {
 
+constexpr int WIND_OPTION = 3;
+
+// An option of two values: a step either way swaps them, and any other
+// value becomes the first.
+struct TwoValueOption {
+  int option;
+  int GameState::*value;
+  int first;
+  std::string_view firstText;
+  int second;
+  std::string_view secondText;
+};
+
+constexpr TwoValueOption TWO_VALUE_OPTIONS[] = {
+    {1, &GameState::videoMode, VIDEO_EGA, "EGA", VIDEO_VGA, "VGA"},
+    {2, &GameState::soundOn, FALSE_FLAG, "NO SOUND", TRUE_FLAG, "SOUND   "},
+    {5, &GameState::flightPath, PATH_SHOW, "SHOW   ", PATH_NO_SHOW, "NO SHOW"},
+    {6, &GameState::opponent, OPPONENT_HUMAN, "HUMAN   ", OPPONENT_COMPUTER, "COMPUTER"},
+};
+
+void SwapOption(GameState& state, int option) {
+  for (const TwoValueOption& entry : TWO_VALUE_OPTIONS) {
+    if (entry.option != option) continue;
+    int& value = state.*entry.value;
+    value = value == entry.first ? entry.second : entry.first;
+    state.settingTexts[option] = value == entry.second ? entry.secondText : entry.firstText;
+  }
+}
+
+struct WindFactor {
+  int code;
+  std::string_view text;
+};
+
+// Right steps through the wind factors in this order, Left back.
+constexpr int WIND_FACTOR_COUNT = 3;
+constexpr WindFactor WIND_FACTORS[WIND_FACTOR_COUNT] = {
+    {WIND_NONE, "NONE    "}, {WIND_STEADY, "STEADY  "}, {WIND_VARIABLE, "VARIABLE"}};
+
+void StepWindFactor(GameState& state, bool forward) {
+  int at = WIND_FACTOR_COUNT - 1;  // an unknown factor steps as Variable does
+  for (int i = 0; i < WIND_FACTOR_COUNT; ++i) {
+    if (WIND_FACTORS[i].code == state.windFactor) at = i;
+  }
+  const WindFactor& next =
+      WIND_FACTORS[(at + (forward ? 1 : WIND_FACTOR_COUNT - 1)) % WIND_FACTOR_COUNT];
+  state.windFactor = next.code;
+  state.settingTexts[WIND_OPTION] = next.text;
+}
+
+// The speed steps from the number its text shows and wraps around at 1 and 99.
+void StepGameSpeed(GameState& state, bool forward) {
+  std::string& text = state.settingTexts[SPEED_OPTION];
+  state.gameSpeed = SpeedFromText(text) + (forward ? 1 : -1);
+  if (state.gameSpeed > 99) state.gameSpeed = 1;
+  if (state.gameSpeed < 1) state.gameSpeed = 99;
+  text = std::to_string(state.gameSpeed);
+}
+
 // Right steps forward through an option's values, Left backward; options of
 // two values simply swap.
 void ChangeOption(Game& game, int option, bool forward) {
-  GameState& state = game.state;
-  std::string& text = state.settingTexts[option];
-  switch (option) {
-    case 1:
-      state.videoMode = state.videoMode == VIDEO_EGA ? VIDEO_VGA : VIDEO_EGA;
-      text = state.videoMode == VIDEO_VGA ? "VGA" : "EGA";
-      break;
-    case 2:
-      state.soundOn = state.soundOn ? FALSE_FLAG : TRUE_FLAG;
-      text = state.soundOn ? "SOUND   " : "NO SOUND";
-      break;
-    case 3:
-      if (state.windFactor == WIND_NONE) {
-        state.windFactor = forward ? WIND_STEADY : WIND_VARIABLE;
-      } else if (state.windFactor == WIND_STEADY) {
-        state.windFactor = forward ? WIND_VARIABLE : WIND_NONE;
-      } else {
-        state.windFactor = forward ? WIND_NONE : WIND_STEADY;
-      }
-      text = state.windFactor == WIND_STEADY     ? "STEADY  "
-             : state.windFactor == WIND_VARIABLE ? "VARIABLE"
-                                                 : "NONE    ";
-      break;
-    case SPEED_OPTION:
-      state.gameSpeed = SpeedFromText(text) + (forward ? 1 : -1);
-      if (state.gameSpeed > 99) state.gameSpeed = 1;
-      if (state.gameSpeed < 1) state.gameSpeed = 99;
-      text = std::to_string(state.gameSpeed);
-      break;
-    case 5:
-      state.flightPath = state.flightPath == PATH_SHOW ? PATH_NO_SHOW : PATH_SHOW;
-      text = state.flightPath == PATH_NO_SHOW ? "NO SHOW" : "SHOW   ";
-      break;
-    case 6:
-      state.opponent = state.opponent == OPPONENT_HUMAN ? OPPONENT_COMPUTER : OPPONENT_HUMAN;
-      text = state.opponent == OPPONENT_COMPUTER ? "COMPUTER" : "HUMAN   ";
-      break;
+  if (option == WIND_OPTION) {
+    StepWindFactor(game.state, forward);
+  } else if (option == SPEED_OPTION) {
+    StepGameSpeed(game.state, forward);
+  } else {
+    SwapOption(game.state, option);
   }
 }
 

@@ -114,7 +114,7 @@ std::string FinalDestination(const std::string& name) {
     if (length < 0) FailErrno(path);
     destination.resize(static_cast<std::size_t>(length));
     if (destination.front() != '/' && path.find('/') != std::string::npos) {
-      destination = FolderOf(path) + "/" + destination;
+      destination.insert(0, FolderOf(path) + "/");
     }
     path = destination;
   }

@@ -15,6 +15,11 @@ int RoundPixel(double value) {
   return static_cast<int>(std::nearbyint(std::clamp(value, -PIXEL_LIMIT, PIXEL_LIMIT)));
 }
 
+// Half a pixel span, in whole pixels: the middle of the screen or viewport.
+int Half(int pixels) {
+  return pixels / 2;
+}
+
 }  // namespace
 
 GraphicsScreen::GraphicsScreen() {
@@ -35,8 +40,8 @@ void GraphicsScreen::SetMode(Mode mode) {
   viewRight_ = width_ - 1;
   viewBottom_ = height_ - 1;
   worldSet_ = false;
-  lastX_ = width_ / 2;
-  lastY_ = height_ / 2;
+  lastX_ = Half(width_);
+  lastY_ = Half(height_);
   drawColour_ = 15;
   foreground_ = 15;
   background_ = 0;
@@ -77,8 +82,8 @@ void GraphicsScreen::SetViewport(int x1, int y1, int x2, int y2, int fill, int f
       SetPixel(x, y, InViewport(x, y) ? fill : frame);
     }
   }
-  lastX_ = (viewLeft_ + viewRight_) / 2;
-  lastY_ = (viewTop_ + viewBottom_) / 2;
+  lastX_ = Half(viewLeft_ + viewRight_);
+  lastY_ = Half(viewTop_ + viewBottom_);
   ++version_;
 }
 

@@ -47,7 +47,7 @@ std::string EnterName(Game& game) {
   for (;;) {
     EditLine(game, 15, 35, 10, 0, 3);
     if (game.state.editExitKey == KEY_ESC) return std::string();
-    const std::string name = WithoutOuterSpaces(game.state.editText);
+    std::string name = WithoutOuterSpaces(game.state.editText);
     if (!name.empty()) return name;
   }
 }

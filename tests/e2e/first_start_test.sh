@@ -6,7 +6,8 @@
 set -uo pipefail
 E2E_BALLISTA="$(realpath "$1")"
 E2E_SCREEN="$(realpath "$2")"
-. "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source=SCRIPTDIR/../../tools/x11/e2e_lib.sh
+. "$(dirname "$0")/../../tools/x11/e2e_lib.sh"
 e2e_begin
 e2e_start_game
 

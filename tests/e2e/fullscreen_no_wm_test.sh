@@ -7,7 +7,8 @@
 set -uo pipefail
 E2E_BALLISTA="$(realpath "$1")"
 E2E_SCREEN="$(realpath "$2")"
-. "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source=SCRIPTDIR/../../tools/x11/e2e_lib.sh
+. "$(dirname "$0")/../../tools/x11/e2e_lib.sh"
 e2e_begin
 printf 'EGA\r\nSOUND\r\nNONE\r\n99\r\nSHOW\r\nHUMAN\r\n' >"$E2E_DIR/Ballista.CFG"
 { printf 'Ann       \0\0\0\0\0\0\0\0'; printf 'Bob       \0\0\0\0\0\0\0\0'; } >"$E2E_DIR/Ballista.Dat"
@@ -37,8 +38,8 @@ cp "$E2E_SHOT" "$native"
 
 # The picture on the X screen at least `min_height` pixels high, at 4:3, whole.
 expect_picture() {
-  local what="$1" min_height="$2" i height=""
-  for i in $(seq 25); do
+  local what="$1" min_height="$2" height=""
+  for _ in $(seq 25); do
     sleep 0.2
     e2e_root_shot
     "$E2E_SCREEN" aspect "$native" "$E2E_WORK/root.png" >"$E2E_WORK/aspect.log" 2>&1 || continue

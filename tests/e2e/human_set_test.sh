@@ -6,7 +6,8 @@
 set -uo pipefail
 E2E_BALLISTA="$(realpath "$1")"
 E2E_SCREEN="$(realpath "$2")"
-. "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source=SCRIPTDIR/../../tools/x11/e2e_lib.sh
+. "$(dirname "$0")/../../tools/x11/e2e_lib.sh"
 e2e_begin
 e2e_start_game
 e2e_small_window
@@ -14,12 +15,12 @@ e2e_small_window
 # Game Speed from 50 down through 1 round to 99.
 e2e_wait_for 'Game Configuration' 15
 e2e_keys Down Down Down
-E2E_KEY_DELAY=30 e2e_keys $(printf 'Left %.0s' $(seq 50))
+E2E_KEY_DELAY=30 e2e_key_times Left 50
 for attempt in 1 2 3; do
   e2e_read_screen
   speed="$(sed -n 11p "$E2E_WORK/screen.txt" | cut -c36-37 | tr -d ' ')"
   [ "$speed" = 99 ] && break
-  [ "$speed" -lt 99 ] && e2e_keys $(printf 'Left %.0s' $(seq "$speed"))
+  [ "$speed" -lt 99 ] && e2e_key_times Left "$speed"
 done
 e2e_expect 11 36 14 1 '99'
 e2e_keys Return
@@ -28,7 +29,8 @@ e2e_wait_for 'ScoreSheet & Player Selection' 15
 for name in Ann Bob; do
   e2e_keys Insert
   e2e_wait_for 'Enter the new name below' 10
-  E2E_KEY_DELAY=30 e2e_keys $(echo "$name" | sed 's/./& /g') Return
+  mapfile -t letters < <(grep -o . <<<"$name")
+  E2E_KEY_DELAY=30 e2e_keys "${letters[@]}" Return
   e2e_wait_for " $name  " 10
 done
 # The bar stands on the player just added: Bob opens as side 1, Ann is side 2.

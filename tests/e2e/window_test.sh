@@ -8,7 +8,8 @@
 set -uo pipefail
 E2E_BALLISTA="$(realpath "$1")"
 E2E_SCREEN="$(realpath "$2")"
-. "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source=SCRIPTDIR/../../tools/x11/e2e_lib.sh
+. "$(dirname "$0")/../../tools/x11/e2e_lib.sh"
 e2e_begin
 e2e_start_wm "$(realpath "$3")"
 
@@ -43,9 +44,9 @@ centre_pointer() {
 
 # The X screen must show the battlefield at 4:3 once the game has redrawn.
 expect_four_to_three() {
-  local what="$1" i
+  local what="$1"
   centre_pointer
-  for i in $(seq 25); do
+  for _ in $(seq 25); do
     sleep 0.2
     e2e_root_shot
     "$E2E_SCREEN" aspect "$native" "$E2E_WORK/root.png" >"$E2E_WORK/aspect.log" 2>&1 && break
@@ -57,12 +58,12 @@ expect_four_to_three() {
 
 # Clicks the F4 hot spot (row 6, "<F4> Sound") and expects the sound's state.
 click_sound() {
-  local want="$1" ink="$2" point i
+  local want="$1" ink="$2" point
   point="$("$E2E_SCREEN" point "$native" "$E2E_WORK/root.png" 6 30)" ||
     e2e_fail "cannot place row 6, column 30 on the X screen"
   # shellcheck disable=SC2086
   timeout 5 xdotool mousemove $point click 1 || e2e_fail "xdotool cannot click"
-  for i in $(seq 20); do
+  for _ in $(seq 20); do
     e2e_shot
     "$E2E_SCREEN" expect "$E2E_SHOT" 6 35 "$ink" 0 "$want" 2>/dev/null && return 0
     sleep 0.2
@@ -80,7 +81,7 @@ expect_four_to_three "tall window"
 for toggle in F11 alt+Return; do
   before="$(geometry)"
   e2e_keys "$toggle"
-  for i in $(seq 25); do
+  for _ in $(seq 25); do
     [ "$(geometry)" = 1280x1024 ] && break
     sleep 0.2
   done
@@ -90,7 +91,7 @@ for toggle in F11 alt+Return; do
     click_sound 'On ' '#0000FF'
   fi
   e2e_keys "$toggle"
-  for i in $(seq 25); do
+  for _ in $(seq 25); do
     [ "$(geometry)" = "$before" ] && break
     sleep 0.2
   done

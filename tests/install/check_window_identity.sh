@@ -3,22 +3,31 @@
 # StartupWMClass (so launchers and task bars match the two), and its icon is
 # the installed 64-pixel icon, pixel for pixel.
 # Usage: check_window_identity.sh BALLISTA DESKTOP_FILE ICON_64_PNG
+set -uo pipefail
 program="$1"
 desktop="$2"
 icon="$3"
-here="$(cd "$(dirname "$0")" && pwd)"
-# An Xvfb display of our own, a scratch folder ($work), clean-up on exit.
-source "$here/../../bench/xvfb_session.sh"
+# shellcheck source=SCRIPTDIR/../../tools/x11/xvfb_session.sh
+. "$(dirname "$0")/../../tools/x11/xvfb_session.sh"
+work="$(mktemp -d)"
+program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  xvfb_stop
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() {
   echo "FAIL: $*" >&2
   exit 1
 }
 
-start_xvfb
+xvfb_start
 SDL_AUDIODRIVER=dummy "$program" --data-dir "$work/data" >"$work/program.log" 2>&1 &
-started_pids+=($!)
-wait_for_window "${started_pids[0]}" || fail "no window named Ballista"
-window="$(xdotool search --pid "${started_pids[0]}" --name '^Ballista$' | head -n 1)"
+program_pid=$!
+window="$(timeout 10 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Ballista$' |
+  head -n 1)"
+[ -n "$window" ] || fail "no window named Ballista"
 
 class="$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = "\([^"]*\)", "\([^"]*\)"$/\2/p')"
 wanted="$(sed -n 's/^StartupWMClass=//p' "$desktop")"

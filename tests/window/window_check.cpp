@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pc/font.h"
-#include "support/png_picture.h"
+#include "png_picture.h"
 
 namespace {
 

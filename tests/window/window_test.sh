@@ -7,12 +7,13 @@ set -uo pipefail
 echo_program="$1"
 check="$2"
 
+# shellcheck source=SCRIPTDIR/../../tools/x11/xvfb_session.sh
+. "$(dirname "$0")/../../tools/x11/xvfb_session.sh"
 work="$(mktemp -d)"
-xvfb_pid=""
 echo_pid=""
 cleanup() {
   [ -n "$echo_pid" ] && kill "$echo_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  xvfb_stop
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -22,35 +23,7 @@ fail() {
   exit 1
 }
 
-# A free display number, then Xvfb on it; another test may take the same
-# number at the same moment, so a few numbers are tried.
-display=57
-started=""
-for _ in 1 2 3 4 5; do
-  while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-  done
-  Xvfb ":$display" -noreset -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-  done
-  if [ -e "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    started=yes
-    break
-  fi
-  kill "$xvfb_pid" 2>/dev/null
-  xvfb_pid=""
-  display=$((display + 1))
-done
-if [ -z "$started" ]; then
-  echo "SKIP: Xvfb could not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 77
-fi
-export DISPLAY=":$display"
+xvfb_start
 
 cd "$work" || exit 1
 SDL_AUDIODRIVER=dummy "$echo_program" 2>"$work/echo.log" &

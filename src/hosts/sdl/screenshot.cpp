@@ -21,7 +21,7 @@ std::string FreeScreenshotName() {
 }  // namespace
 
 std::string SaveScreenshot(const Frame& frame) {
-  const std::string name = FreeScreenshotName();
+  std::string name = FreeScreenshotName();
   if (name.empty()) {
     std::fprintf(stderr, "Ballista: no free screenshot name (ballista_001 to 999 exist)\n");
     return "";

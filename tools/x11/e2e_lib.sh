@@ -1,15 +1,18 @@
+# shellcheck shell=bash
 # Shared by the end-to-end tests and the process benchmarks: an X server of
-# our own, the real program in it, keys through xdotool and screenshots read
-# back with e2e_screen. Every wait is bounded; only processes started here are
-# ended, by their ids.
+# our own (xvfb_session.sh), the real program in it, keys through xdotool and
+# screenshots read back with e2e_screen. Every wait is bounded; only processes
+# started here are ended, by their ids.
 #
 # The caller sets E2E_BALLISTA and E2E_SCREEN (the two programs, as absolute
 # paths), then calls e2e_begin. The game runs in the fresh directory $E2E_DIR.
 # E2E_TRACE=1 shows what the battle driver sees at each look.
 
+# shellcheck source=SCRIPTDIR/xvfb_session.sh
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb_session.sh"
+
 E2E_WORK=""
 E2E_DIR=""
-E2E_XVFB_PID=""
 E2E_WM_PID=""
 E2E_GAME_PID=""
 E2E_WINDOW=""
@@ -26,10 +29,7 @@ e2e_cleanup() {
     kill "$E2E_WM_PID" 2>/dev/null
     wait "$E2E_WM_PID" 2>/dev/null
   fi
-  if [ -n "$E2E_XVFB_PID" ]; then
-    kill "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
-  fi
+  xvfb_stop
   [ -n "$E2E_WORK" ] && rm -rf "$E2E_WORK"
 }
 
@@ -52,31 +52,14 @@ e2e_begin() {
   E2E_DIR="$E2E_WORK/game"
   mkdir "$E2E_DIR"
   trap e2e_cleanup EXIT
-  # Xvfb picks a free display itself, so tests running side by side never clash.
-  Xvfb -displayfd 3 -br -noreset -nolisten tcp -screen 0 1280x1024x24 \
-    3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
-  E2E_XVFB_PID=$!
-  local i display=""
-  for i in $(seq 100); do
-    display="$(cat "$E2E_WORK/display")"
-    [ -n "$display" ] && break
-    kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -z "$display" ] || ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
-    echo "SKIP: Xvfb could not start" >&2
-    cat "$E2E_WORK/xvfb.log" >&2
-    exit 77
-  fi
-  export DISPLAY=":$display"
+  xvfb_start
 }
 
 # Starts the given window manager and waits until it manages the screen.
 e2e_start_wm() {
   "$1" >"$E2E_WORK/wm.log" 2>&1 &
   E2E_WM_PID=$!
-  local i
-  for i in $(seq 50); do
+  for _ in $(seq 50); do
     grep -q ready "$E2E_WORK/wm.log" && return 0
     kill -0 "$E2E_WM_PID" 2>/dev/null || break
     sleep 0.1
@@ -90,8 +73,7 @@ e2e_start_game() {
   (cd "$E2E_DIR" && exec env SDL_AUDIODRIVER=dummy "$@" "$E2E_BALLISTA" --data-dir "$E2E_DIR") \
     >"$E2E_WORK/game.out" 2>"$E2E_WORK/game.log" &
   E2E_GAME_PID=$!
-  local i
-  for i in $(seq 100); do
+  for _ in $(seq 100); do
     kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended before its window appeared"
     E2E_WINDOW=$(timeout 5 xdotool search --onlyvisible --pid "$E2E_GAME_PID" \
       --name '^Ballista$' 2>/dev/null | head -n 1)
@@ -115,14 +97,20 @@ e2e_keys() {
   timeout 30 xdotool key --delay "${E2E_KEY_DELAY:-60}" "$@" || e2e_fail "xdotool could not type $*"
 }
 
+# Presses KEY COUNT times, as e2e_keys does.
+e2e_key_times() {
+  local key="$1" count="$2" presses=()
+  for _ in $(seq "$count"); do presses+=("$key"); done
+  e2e_keys "${presses[@]}"
+}
+
 # Ctrl+F5, then waits for the new screenshot; E2E_SHOT is its path.
 e2e_shot() {
   kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the game ended unexpectedly"
   E2E_SHOTS=$((E2E_SHOTS + 1))
   E2E_SHOT="$E2E_DIR/$(printf 'ballista_%03d.png' "$E2E_SHOTS")"
   timeout 5 xdotool key ctrl+F5 || e2e_fail "xdotool could not press Ctrl+F5"
-  local i
-  for i in $(seq 100); do
+  for _ in $(seq 100); do
     [ -s "$E2E_SHOT" ] && return 0
     sleep 0.05
   done
@@ -132,8 +120,7 @@ e2e_shot() {
 # A screenshot read as text into $E2E_WORK/screen.txt.
 e2e_read_screen() {
   e2e_shot
-  local i
-  for i in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5; do
     # The file may still be being written.
     "$E2E_SCREEN" text "$E2E_SHOT" >"$E2E_WORK/screen.txt" 2>/dev/null && return 0
     sleep 0.1
@@ -170,10 +157,11 @@ e2e_root_shot() {
 
 # Waits for the game to end within SECONDS; E2E_STATUS is its exit status.
 e2e_wait_exit() {
-  local seconds="$1" i
-  for i in $(seq $((seconds * 10))); do
+  local seconds="$1"
+  for _ in $(seq $((seconds * 10))); do
     if ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
       wait "$E2E_GAME_PID"
+      # shellcheck disable=SC2034  # the caller's to read
       E2E_STATUS=$?
       E2E_GAME_PID=""
       return 0
@@ -243,9 +231,9 @@ e2e_read_battlefield() {
 e2e_aim_and_fire() {
   local target="$1"
   if [ "$E2E_ANGLE" -lt "$target" ]; then
-    E2E_KEY_DELAY=25 e2e_keys $(printf 'Right %.0s' $(seq $((target - E2E_ANGLE))))
+    E2E_KEY_DELAY=25 e2e_key_times Right $((target - E2E_ANGLE))
   elif [ "$E2E_ANGLE" -gt "$target" ]; then
-    E2E_KEY_DELAY=25 e2e_keys $(printf 'Left %.0s' $(seq $((E2E_ANGLE - target))))
+    E2E_KEY_DELAY=25 e2e_key_times Left $((E2E_ANGLE - target))
   else
     e2e_keys Return
   fi

@@ -23,7 +23,7 @@
 #include "players/history_update.h"
 #include "players/player_file.h"
 #include "program/start_up.h"
-#include "reliability/child_process.h"
+#include "support/child_process.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 

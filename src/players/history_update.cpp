@@ -1,6 +1,5 @@
 #include "players/history_update.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -24,27 +23,29 @@ struct Ranked {
   bool side[3] = {false, false, false};
 };
 
-// One pass over the file: each played record gets the set (kept aside, as
-// they are few), and every record its score.
-void ScoreRecords(Game& game, int winner, std::vector<Ranked>& ranked,
-                  std::vector<std::pair<long, PlayerRecord>>& updated) {
+// One pass over the records (at most MAX_RANKED_RECORDS, well under a
+// megabyte): each played record gets the set, and every record its score.
+std::vector<Ranked> ScoreRecords(Game& game, int winner, std::vector<std::uint8_t>& records) {
   const GameState& state = game.state;
-  ranked.assign(static_cast<std::size_t>(state.playerCount) + 1, Ranked{});
-  ForEachPlayer(game, [&](long n, const PlayerRecord& read) {
-    PlayerRecord record = read;
+  const std::size_t count = records.size() / PLAYER_RECORD_SIZE;
+  std::vector<Ranked> ranked(count + 1);
+  for (std::size_t n = 1; n <= count; ++n) {
+    std::uint8_t* bytes = records.data() + (n - 1) * PLAYER_RECORD_SIZE;
+    PlayerRecord record = PlayerRecord::FromBytes(bytes);
     bool played = false;
     for (int side = 1; side <= state.opponent; ++side) {
       if (!record.HasTrimmedName(state.selectedNames[side])) continue;
       AddSetToRecord(record, state.setRating[side], side == winner);
       played = true;
     }
-    if (played) updated.emplace_back(n, record);
-    Ranked& entry = ranked[static_cast<std::size_t>(n)];
-    entry.score = RankingScore(record);
+    // Only a played record is written anew; the others travel as their bytes.
+    if (played) record.ToBytes(bytes);
+    ranked[n].score = RankingScore(record);
     for (int side = 1; side <= 2; ++side) {
-      entry.side[side] = record.HasTrimmedName(state.selectedNames[side]);
+      ranked[n].side[side] = record.HasTrimmedName(state.selectedNames[side]);
     }
-  });
+  }
+  return ranked;
 }
 
 // The record numbers in rank order, best first: tag[k] is the record of rank k.
@@ -72,22 +73,15 @@ std::pair<long, long> NewRanks(const std::vector<Ranked>& ranked, const std::vec
   return {rank[1], rank[2]};
 }
 
-// The file in rank order, each played record with its set, the others as
-// their bytes stand.
+// The file in rank order.
 void WriteRankOrder(Game& game, const std::vector<long>& tag,
-                    const std::vector<std::pair<long, PlayerRecord>>& updated) {
+                    const std::vector<std::uint8_t>& records) {
+  game.playerFile.Close();
   ReplaceFileWith(game.state.playerFileName, [&](ScratchWriter& out) {
     for (std::size_t k = 1; k < tag.size(); ++k) {
-      std::vector<std::uint8_t> bytes = game.playerFile.Get(tag[k]);
-      // `updated` is in record order.
-      const auto played =
-          std::lower_bound(updated.begin(), updated.end(), tag[k],
-                           [](const auto& entry, long n) { return entry.first < n; });
-      if (played != updated.end() && played->first == tag[k]) played->second.ToBytes(bytes.data());
-      out.Write(bytes.data(), bytes.size());
+      out.Write(records.data() + (tag[k] - 1) * PLAYER_RECORD_SIZE, PLAYER_RECORD_SIZE);
     }
   });
-  game.playerFile.Close();
 }
 
 void ShowRanks(Game& game, int winner, std::pair<long, long> ranks) {
@@ -189,12 +183,11 @@ void UpdateHistories(Game& game) {
     const SharedFileChange change(game, state.titleText + ".Dat");
     RemoveOldScratchCopy();
     OpenPlayerFile(game);
-    std::vector<Ranked> ranked;
-    std::vector<std::pair<long, PlayerRecord>> updated;
-    ScoreRecords(game, winner, ranked, updated);
+    std::vector<std::uint8_t> records = game.playerFile.GetAll();
+    const std::vector<Ranked> ranked = ScoreRecords(game, winner, records);
     const std::vector<long> tag = RankOrder(ranked);
     ranks = NewRanks(ranked, tag);
-    WriteRankOrder(game, tag, updated);
+    WriteRankOrder(game, tag, records);
   }
   ShowRanks(game, winner, ranks);
 }

@@ -135,10 +135,11 @@ void ReplacePlayerFile(Game& game, const std::vector<PlayerRecord>& records) {
 
 void RewritePlayerFile(Game& game, const std::vector<long>& order) {
   RemoveOldScratchCopy();
-  ReplaceFileWith(game.state.playerFileName, [&game, &order](ScratchWriter& out) {
+  // At most MAX_RANKED_RECORDS records: well under a megabyte.
+  const std::vector<std::uint8_t> records = game.playerFile.GetAll();
+  ReplaceFileWith(game.state.playerFileName, [&records, &order](ScratchWriter& out) {
     for (const long n : order) {
-      const std::vector<std::uint8_t> bytes = game.playerFile.Get(n);
-      out.Write(bytes.data(), bytes.size());
+      out.Write(records.data() + (n - 1) * PLAYER_RECORD_SIZE, PLAYER_RECORD_SIZE);
     }
   });
   game.playerFile.Close();

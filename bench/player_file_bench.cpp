@@ -94,7 +94,11 @@ void BM_HistoryUpdate(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * players);
 }
-BENCHMARK(BM_HistoryUpdate)->Arg(999)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistoryUpdate)
+    ->Arg(999)
+    ->Arg(MAX_RANKED_RECORDS)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DeletePlayer(benchmark::State& state) {
   const long players = state.range(0);
@@ -110,6 +114,10 @@ void BM_DeletePlayer(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * players);
 }
-BENCHMARK(BM_DeletePlayer)->Arg(999)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeletePlayer)
+    ->Arg(999)
+    ->Arg(MAX_RANKED_RECORDS)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -22,7 +22,8 @@ for target in settings_fuzzer player_file_fuzzer history_update_fuzzer; do
   log="$build/$target.log"
   # Settings lines may be 100,000 characters long and more: the screen must
   # still show and save them within their field.
-  max_len=4096
+  # Player files of well over 1,000 records (18 bytes each).
+  max_len=32768
   if [ "$target" = settings_fuzzer ]; then max_len=131072; fi
   # New finds go to the scratch copy; the corpus in the repo is only read.
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data)
 if [ "${BALLISTA_SETUP:-test}" != play ]; then
-  PACKAGES+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils clang-14
+  PACKAGES+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils clang-14 strace
              libclang-rt-14-dev)
   # The install and package checks: validators, the SVG renderer, CPack's DEB tools.
   PACKAGES+=(desktop-file-utils appstream lintian man-db librsvg2-bin dpkg-dev file)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/game.h"
+#include "core/shared_files.h"
 #include "pc/files.h"
 
 namespace {
@@ -20,14 +21,13 @@ std::string WithoutTrailingBlanks(const std::string& text) {
   return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
-// The defaults apply whether or not an unusable file can be deleted: in a
-// folder the game may not change, the game still starts, and only saving
-// reports the failure.
-void DeleteUnusableFile(const std::string& name) {
-  try {
-    DeleteFile(name);
-  } catch (const FileError&) {
-  }
+// A file too short to use is deleted under the data folder's lock, and only
+// if it is still unusable there: another window may just have saved a whole
+// one in its place.
+void DeleteUnusableFile(Game& game, const std::string& name) {
+  const SharedFileChange change(game, name);
+  if (!FileExists(name)) return;
+  if (FileLength(name) == 0 || ReadTextLines(name).size() < SETTING_COUNT) DeleteFile(name);
 }
 
 bool IsDigit(char c) {
@@ -136,12 +136,12 @@ void LoadSettings(Game& game) {
   state.settingTexts.Fill(std::string());
   const bool exists = FileExists(name);
   if (!exists || FileLength(name) == 0) {
-    if (exists) DeleteUnusableFile(name);
+    if (exists) DeleteUnusableFile(game, name);
     LoadDefaultSettings(game);
   } else {
     const std::vector<std::string> lines = ReadTextLines(name);
     if (lines.size() < SETTING_COUNT) {
-      DeleteUnusableFile(name);
+      DeleteUnusableFile(game, name);
       LoadDefaultSettings(game);
     } else {
       // Only what the screen can show is kept, and so saved back.
@@ -155,11 +155,14 @@ void LoadSettings(Game& game) {
 }
 
 // WriteTextLines forces the file to the disk and reports any failure, so a
-// save either completes or ends the program with the reason.
+// save either completes or ends the program with the reason; the old file
+// stays whole until the new one replaces it.
 void SaveSettings(Game& game) {
   std::vector<std::string> lines;
   for (const std::string& text : game.state.settingTexts) {
     lines.push_back(WithoutTrailingBlanks(UpperCase(text)));
   }
-  WriteTextLines(SettingsFileName(game), lines);
+  const std::string name = SettingsFileName(game);
+  const SharedFileChange change(game, name);
+  WriteTextLines(name, lines);
 }

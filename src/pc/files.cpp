@@ -1,13 +1,18 @@
 #include "pc/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <ctime>
 #include <optional>
 #include <utility>
 
@@ -92,13 +97,29 @@ std::string FolderOf(const std::string& name) {
   return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-void SyncFolderOf(const std::string& name) {
-  const std::string folder = FolderOf(name);
-  Descriptor dir(folder, OpenFile(folder, O_RDONLY | O_DIRECTORY));
+// fsync, again when a signal interrupted it.
+int SyncDescriptor(int fd) {
+  int result;
+  do {
+    result = ::fsync(fd);
+  } while (result != 0 && errno == EINTR);
+  return result;
+}
+
+// After the rename the change is made; a folder that cannot be forced to the
+// disk only leaves it less sure to survive a power cut, and is reported so.
+void SyncFolderOf(const std::string& name, const std::string& target) {
+  const std::string folder = FolderOf(target);
+  const int fd = OpenFile(folder, O_RDONLY | O_DIRECTORY);
+  int error = fd < 0 ? errno : 0;
   // Some file systems cannot sync a folder (EINVAL); the rename itself has
   // then been done as well as that file system allows.
-  if (::fsync(dir.Get()) != 0 && errno != EINVAL) FailErrno(folder);
-  dir.Close();
+  if (fd >= 0 && SyncDescriptor(fd) != 0 && errno != EINVAL) error = errno;
+  if (fd >= 0) ::close(fd);
+  if (error != 0) {
+    Fail(name, std::string("saved, but its folder could not be forced to the disk (") +
+                   std::strerror(error) + "); the change may not survive a power cut");
+  }
 }
 
 // The file a name finally stands for, following symbolic links (a link's
@@ -142,37 +163,70 @@ int CreateNew(const std::string& name) {
   return OpenFile(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW);
 }
 
-// The scratch file under its fixed name. What an earlier run left there is
-// removed first: a link itself, never its destination; a folder is not
-// removed, and its name is reported.
-int CreateScratch(const std::string& scratch) {
-  const int fd = CreateNew(scratch);
-  if (fd >= 0 || errno != EEXIST) return fd;
-  if (::unlink(scratch.c_str()) != 0) return -1;
-  return CreateNew(scratch);
-}
+const char* const SCRATCH_ENDING = ".tmp";
 
-// A scratch file beside a link's destination, in a folder that is not the
-// game's: a name no other file has, and nothing there is ever removed.
-int CreateScratchBeside(const std::string& target, std::string& scratch) {
+// A scratch file beside `target` of a name no other process uses: whatever
+// holds a name already (a leftover of a process that had this id before) is
+// passed over, never removed.
+int CreateScratch(const std::string& target, std::string& scratch) {
+  const std::string prefix = target + "." + std::to_string(::getpid()) + "-";
   for (int attempt = 0;; ++attempt) {
-    scratch = target + "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".tmp";
+    scratch = prefix + std::to_string(attempt) + SCRATCH_ENDING;
     const int fd = CreateNew(scratch);
     if (fd >= 0 || errno != EEXIST || attempt == 99) return fd;
   }
 }
 
-void WriteAndSync(const std::string& name, int fd, const std::string& content) {
-  WriteAll(name, fd, content.data(), content.size(), 0);
-  if (::fsync(fd) != 0) FailErrno(name);
+// Writes in blocks of READ_BLOCK at most, so that a streamed replace holds
+// little in memory.
+class BufferedScratch : public ScratchWriter {
+ public:
+  BufferedScratch(const std::string& name, int fd) : name_(name), fd_(fd) {}
+  void Write(const void* data, std::size_t size) override {
+    const char* bytes = static_cast<const char*>(data);
+    if (buffer_.size() + size > READ_BLOCK) Flush();
+    if (size >= READ_BLOCK) {
+      WriteAll(name_, fd_, bytes, size, offset_);
+      offset_ += static_cast<off_t>(size);
+      return;
+    }
+    buffer_.append(bytes, size);
+  }
+  void Flush() {
+    WriteAll(name_, fd_, buffer_.data(), buffer_.size(), offset_);
+    offset_ += static_cast<off_t>(buffer_.size());
+    buffer_.clear();
+  }
+
+ private:
+  const std::string& name_;
+  int fd_;
+  off_t offset_ = 0;
+  std::string buffer_;
+};
+
+// The process id in a scratch name of `name` ("name.<pid>-<n>.tmp"), or 0
+// when `entry` is no such name.
+pid_t ScratchOwner(const std::string& entry, const std::string& name) {
+  const std::string ending = SCRATCH_ENDING;
+  if (entry.size() <= name.size() + 1 + ending.size() || entry.compare(0, name.size(), name) != 0 ||
+      entry[name.size()] != '.' ||
+      entry.compare(entry.size() - ending.size(), ending.size(), ending) != 0) {
+    return 0;
+  }
+  const std::string middle =
+      entry.substr(name.size() + 1, entry.size() - name.size() - 1 - ending.size());
+  const auto dash = middle.find('-');
+  if (dash == std::string::npos || dash == 0 || dash + 1 == middle.size() ||
+      middle.find_first_not_of("0123456789-") != std::string::npos ||
+      middle.find('-', dash + 1) != std::string::npos || dash > 9) {
+    return 0;
+  }
+  return static_cast<pid_t>(std::stol(middle.substr(0, dash)));
 }
 
-void WriteInPlace(const std::string& name, const std::string& content) {
-  Descriptor file(name, OpenWithoutWaiting(name, O_WRONLY | O_CREAT | O_NOFOLLOW));
-  RefuseIrregular(name, file.Get());
-  if (::ftruncate(file.Get(), 0) != 0) FailErrno(name);
-  WriteAndSync(name, file.Get(), content);
-  file.Close();
+bool ProcessRuns(pid_t pid) {
+  return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 }  // namespace
@@ -200,27 +254,92 @@ void DeleteFile(const std::string& name) {
   if (::unlink(name.c_str()) != 0) FailErrno(name);
 }
 
-void ReplaceFile(const std::string& name, const std::string& content,
-                 const std::string& scratchName, LockedFolder lockedFolder) {
+void ReplaceFileWith(const std::string& name, const std::function<void(ScratchWriter&)>& write) {
   const std::string target = FinalDestination(name);
   const std::optional<mode_t> mode = ModeToKeep(target);
-  std::string scratch = scratchName;
-  const int fd = target == name ? CreateScratch(scratch) : CreateScratchBeside(target, scratch);
-  if (fd < 0 && errno == EACCES && lockedFolder == LockedFolder::WriteInPlace) {
-    WriteInPlace(target, content);
-    return;
-  }
+  std::string scratch;
+  const int fd = CreateScratch(target, scratch);
+  // The scratch file's name is this run's own detail: what failed is the
+  // replace of the file, which is kept as it was.
+  if (fd < 0) FailErrno(name);
   try {
-    Descriptor file(scratch, fd);
-    if (mode && ::fchmod(file.Get(), *mode) != 0) FailErrno(scratch);
-    WriteAndSync(scratch, file.Get(), content);
+    Descriptor file(name, fd);
+    if (mode && ::fchmod(file.Get(), *mode) != 0) FailErrno(name);
+    BufferedScratch out(name, file.Get());
+    write(out);
+    out.Flush();
+    if (SyncDescriptor(file.Get()) != 0) FailErrno(name);
     file.Close();
-    if (::rename(scratch.c_str(), target.c_str()) != 0) FailErrno(target);
-  } catch (const FileError&) {
-    if (fd >= 0) ::unlink(scratch.c_str());
+    if (::rename(scratch.c_str(), target.c_str()) != 0) FailErrno(name);
+  } catch (...) {
+    ::unlink(scratch.c_str());
     throw;
   }
-  SyncFolderOf(target);
+  SyncFolderOf(name, target);
+}
+
+void ReplaceFile(const std::string& name, const std::string& content) {
+  ReplaceFileWith(name,
+                  [&content](ScratchWriter& out) { out.Write(content.data(), content.size()); });
+}
+
+void RemoveLeftoverScratchFiles(const std::string& name) {
+  const std::string target = FinalDestination(name);
+  const std::string folder = FolderOf(target);
+  const std::string base =
+      target.find('/') == std::string::npos ? target : target.substr(target.find_last_of('/') + 1);
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) FailErrno(folder);
+  std::vector<std::string> leftovers;
+  while (const dirent* entry = ::readdir(dir)) {
+    const pid_t owner = ScratchOwner(entry->d_name, base);
+    if (owner > 0 && owner != ::getpid() && !ProcessRuns(owner)) leftovers.push_back(entry->d_name);
+  }
+  ::closedir(dir);
+  for (const std::string& leftover : leftovers) {
+    const std::string path = folder == "." ? leftover : folder + "/" + leftover;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) FailErrno(path);
+  }
+}
+
+FileLock::FileLock(const std::string& name, const std::string& changing, double patienceSeconds,
+                   const std::function<void(double)>& waiting) {
+  fd_ = OpenWithoutWaiting(name, O_RDWR | O_CREAT | O_NOFOLLOW);
+  const int error = errno;
+  // A lock file this user may not write can still be locked.
+  if (fd_ < 0 && error == EACCES) fd_ = OpenWithoutWaiting(name, O_RDONLY | O_NOFOLLOW);
+  if (fd_ < 0) {
+    // A folder that refuses the lock file refuses the change too.
+    if (error == EACCES || error == EROFS || error == EPERM) Fail(changing, error);
+    Fail(name, error);
+  }
+  try {
+    RefuseIrregular(name, fd_);
+    const auto start = std::chrono::steady_clock::now();
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) FailErrno(name);
+      const double waited =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (waited >= patienceSeconds) {
+        Fail(changing, "another running Ballista has held " + name + " for " +
+                           std::to_string(static_cast<int>(patienceSeconds)) +
+                           " seconds; nothing was changed");
+      }
+      waiting(waited);
+      const timespec pause{0, 20 * 1000 * 1000};
+      ::nanosleep(&pause, nullptr);
+    }
+  } catch (...) {
+    ::close(std::exchange(fd_, -1));
+    throw;
+  }
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);
 }
 
 std::vector<std::string> ReadTextLines(const std::string& name) {
@@ -256,7 +375,7 @@ std::vector<std::string> ReadTextLines(const std::string& name) {
 void WriteTextLines(const std::string& name, const std::vector<std::string>& lines) {
   std::string content;
   for (const std::string& line : lines) content += line + "\r\n";
-  ReplaceFile(name, content, name + ".tmp", LockedFolder::WriteInPlace);
+  ReplaceFile(name, content);
 }
 
 RecordFile::RecordFile(RecordFile&& other) noexcept
@@ -339,6 +458,34 @@ std::vector<std::uint8_t> RecordFile::GetAll() const {
   return bytes;
 }
 
+std::size_t RecordFile::GetBlock(std::int64_t first, std::vector<std::uint8_t>& bytes) const {
+  const std::size_t wanted = bytes.size() - bytes.size() % static_cast<std::size_t>(recordSize_);
+  const off_t start = static_cast<off_t>((first - 1) * recordSize_);
+  std::size_t filled = 0;
+  while (filled < wanted) {
+    const ssize_t got =
+        ::pread(fd_, bytes.data() + filled, wanted - filled, start + static_cast<off_t>(filled));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      FailErrno(name_);
+    }
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  return filled - filled % static_cast<std::size_t>(recordSize_);
+}
+
+bool RecordFile::ReplacedOnDisk() const {
+  struct stat open {};
+  struct stat named {};
+  if (::fstat(fd_, &open) != 0) FailErrno(name_);
+  if (::stat(name_.c_str(), &named) != 0) {
+    if (errno == ENOENT) return true;
+    FailErrno(name_);
+  }
+  return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
+}
+
 void RecordFile::Put(std::int64_t record, const std::vector<std::uint8_t>& bytes) {
   // Exactly one record is written: short data is padded with zero bytes,
   // longer data cut to the record size.
@@ -349,7 +496,7 @@ void RecordFile::Put(std::int64_t record, const std::vector<std::uint8_t>& bytes
 }
 
 void RecordFile::Sync() {
-  if (::fsync(fd_) != 0) FailErrno(name_);
+  if (SyncDescriptor(fd_) != 0) FailErrno(name_);
 }
 
 void RecordFile::Close() {

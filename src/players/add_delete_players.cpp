@@ -1,16 +1,19 @@
 #include "players/add_delete_players.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "config/key_legend.h"
 #include "config/settings.h"
 #include "core/game.h"
+#include "core/shared_files.h"
 #include "core/sound_effects.h"
 #include "input/key_codes.h"
 #include "input/wait_for_input.h"
 #include "players/name_editor.h"
 #include "players/player_file.h"
+#include "players/scoresheet_screen.h"
 #include "ui/windows.h"
 
 namespace {
@@ -24,10 +27,41 @@ std::string WithoutOuterSpaces(const std::string& text) {
 // Names are one name whatever the case of their letters a-z.
 bool NameOnFile(Game& game, const std::string& name) {
   const std::string wanted = UpperCase(name);
-  for (const PlayerRecord& record : ReadAllPlayers(game)) {
-    if (UpperCase(record.TrimmedName()) == wanted) return true;
-  }
-  return false;
+  bool found = false;
+  ForEachPlayer(game, [&](long, const PlayerRecord& record) {
+    if (!found && UpperCase(record.TrimmedName()) == wanted) found = true;
+  });
+  return found;
+}
+
+enum class Appended { ADDED, ON_FILE, LIST_FULL };
+
+// Under the data folder's lock, against the file as it is now (another
+// window may have added or deleted players since this one last looked):
+// refuses a name on file or a full list, else appends the new player.
+Appended AppendUnderLock(Game& game, const std::string& name) {
+  GameState& state = game.state;
+  const SharedFileChange change(game, state.titleText + ".Dat");
+  OpenPlayerFile(game);
+  if (NameOnFile(game, name)) return Appended::ON_FILE;
+  if (state.playerCount >= MAX_PLAYERS) return Appended::LIST_FULL;
+  PlayerRecord record;
+  record.SetName(name);
+  WritePlayer(game, state.playerCount + 1, record);
+  ++state.playerCount;
+  return Appended::ADDED;
+}
+
+// The record to delete in the file as it is now: record n when it still
+// holds the name field the user confirmed, else the first that does (the
+// player moved), else none (another window deleted the player).
+long FindToDelete(Game& game, long n, const std::array<char, PLAYER_NAME_WIDTH>& name) {
+  if (n <= game.state.playerCount && ReadPlayer(game, n).name == name) return n;
+  long found = 0;
+  ForEachPlayer(game, [&](long k, const PlayerRecord& record) {
+    if (found == 0 && record.name == name) found = k;
+  });
+  return found;
 }
 
 void DrawAddDialog(Game& game) {
@@ -72,22 +106,35 @@ void AddPlayer(Game& game) {
     DrawAddDialog(game);
     const std::string name = EnterName(game);
     if (state.editExitKey == KEY_ESC) return;
-    if (!NameOnFile(game, name)) {
-      PlayerRecord record;
-      record.SetName(name);
-      WritePlayer(game, state.playerCount + 1, record);
-      ++state.playerCount;
-      return;
+    switch (AppendUnderLock(game, name)) {
+      case Appended::ADDED:
+        return;
+      case Appended::ON_FILE:
+        ShowNameOnFile(game);
+        break;
+      case Appended::LIST_FULL:
+        // Other windows filled the list meanwhile: nothing is added.
+        ShowListFull(game);
+        state.editExitKey = KEY_ESC;
+        return;
     }
-    ShowNameOnFile(game);
   }
 }
 
 void DeletePlayer(Game& game, long n) {
-  std::vector<long> order;
-  for (long k = 1; k <= game.state.playerCount; ++k) {
-    if (k != n) order.push_back(k);
+  GameState& state = game.state;
+  const std::array<char, PLAYER_NAME_WIDTH> name = ReadPlayer(game, n).name;
+  {
+    const SharedFileChange change(game, state.titleText + ".Dat");
+    OpenPlayerFile(game);
+    const long gone = FindToDelete(game, n, name);
+    if (gone != 0) {
+      std::vector<long> order;
+      for (long k = 1; k <= state.playerCount; ++k) {
+        if (k != gone) order.push_back(k);
+      }
+      RewritePlayerFile(game, order);
+    }
   }
-  RewritePlayerFile(game, order);
   OpenPlayerFile(game);
 }

@@ -9,51 +9,79 @@
 #include "core/game.h"
 #include "core/panel_text.h"
 #include "core/picture.h"
+#include "core/shared_files.h"
+#include "pc/files.h"
 #include "players/player_file.h"
 #include "ui/windows.h"
 
 namespace {
 
-void UpdatePlayedRecords(Game& game, std::vector<PlayerRecord>& players, int winner) {
+// What the update keeps of one record while it ranks the file: its score,
+// and which sides it stands for. The records themselves stay in the file.
+struct Ranked {
+  float score = 0;
+  bool side[3] = {false, false, false};
+};
+
+// One pass over the records (at most MAX_RANKED_RECORDS, well under a
+// megabyte): each played record gets the set, and every record its score.
+std::vector<Ranked> ScoreRecords(Game& game, int winner, std::vector<std::uint8_t>& records) {
   const GameState& state = game.state;
-  for (PlayerRecord& record : players) {
+  const std::size_t count = records.size() / PLAYER_RECORD_SIZE;
+  std::vector<Ranked> ranked(count + 1);
+  for (std::size_t n = 1; n <= count; ++n) {
+    std::uint8_t* bytes = records.data() + (n - 1) * PLAYER_RECORD_SIZE;
+    PlayerRecord record = PlayerRecord::FromBytes(bytes);
+    bool played = false;
     for (int side = 1; side <= state.opponent; ++side) {
       if (!record.HasTrimmedName(state.selectedNames[side])) continue;
       AddSetToRecord(record, state.setRating[side], side == winner);
+      played = true;
     }
-  }
-}
-
-// The players in rank order, best first: the order of the rewritten file.
-std::vector<PlayerRecord> InRankOrder(const std::vector<PlayerRecord>& players) {
-  const std::size_t count = players.size();
-  std::vector<float> score(count + 1, 0.0f);
-  std::vector<long> tag(count + 1, 0);
-  for (std::size_t i = 1; i <= count; ++i) {
-    score[i] = RankingScore(players[i - 1]);
-    tag[i] = static_cast<long>(i);
-  }
-  SortByScore(score, tag);
-  std::vector<PlayerRecord> ranked;
-  ranked.reserve(count);
-  for (std::size_t k = 1; k <= count; ++k) {
-    ranked.push_back(players[static_cast<std::size_t>(tag[k] - 1)]);
+    // Only a played record is written anew; the others travel as their bytes.
+    if (played) record.ToBytes(bytes);
+    ranked[n].score = RankingScore(record);
+    for (int side = 1; side <= 2; ++side) {
+      ranked[n].side[side] = record.HasTrimmedName(state.selectedNames[side]);
+    }
   }
   return ranked;
 }
 
+// The record numbers in rank order, best first: tag[k] is the record of rank k.
+std::vector<long> RankOrder(const std::vector<Ranked>& ranked) {
+  std::vector<float> score(ranked.size(), 0.0f);
+  std::vector<long> tag(ranked.size(), 0);
+  for (std::size_t i = 1; i < ranked.size(); ++i) {
+    score[i] = ranked[i].score;
+    tag[i] = static_cast<long>(i);
+  }
+  SortByScore(score, tag);
+  return tag;
+}
+
 // Ranks of the two sides in the new order; 0 for a side not on file.
-std::pair<long, long> NewRanks(const Game& game, const std::vector<PlayerRecord>& ranked) {
-  const GameState& state = game.state;
+std::pair<long, long> NewRanks(const std::vector<Ranked>& ranked, const std::vector<long>& tag) {
   long rank[3] = {0, 0, 0};
-  for (std::size_t k = 1; k <= ranked.size(); ++k) {
+  for (std::size_t k = 1; k < tag.size(); ++k) {
+    const Ranked& entry = ranked[static_cast<std::size_t>(tag[k])];
     for (int side = 1; side <= 2; ++side) {
-      if (ranked[k - 1].HasTrimmedName(state.selectedNames[side]))
-        rank[side] = static_cast<long>(k);
+      if (entry.side[side]) rank[side] = static_cast<long>(k);
     }
     if (rank[1] != 0 && rank[2] != 0) break;
   }
   return {rank[1], rank[2]};
+}
+
+// The file in rank order.
+void WriteRankOrder(Game& game, const std::vector<long>& tag,
+                    const std::vector<std::uint8_t>& records) {
+  game.playerFile.Close();
+  ReplaceFileWith(game.state.playerFileName, [&](ScratchWriter& out) {
+    for (std::size_t k = 1; k < tag.size(); ++k) {
+      out.Write(records.data() + (tag[k] - 1) * PLAYER_RECORD_SIZE, PLAYER_RECORD_SIZE);
+    }
+  });
 }
 
 void ShowRanks(Game& game, int winner, std::pair<long, long> ranks) {
@@ -148,12 +176,18 @@ void UpdateHistories(Game& game) {
   WriteAt(game, 20, 20, 12, "Updating Players' histories.  Stand by...");
   const int winner = state.setRating[1] > state.setRating[2] ? 1 : 2;
   // The set and the new order reach the file together, in one replace, so
-  // that the file never holds the set for one player and not the other.
-  OpenPlayerFile(game);
-  std::vector<PlayerRecord> players = ReadAllPlayers(game);
-  UpdatePlayedRecords(game, players, winner);
-  const std::vector<PlayerRecord> ranked = InRankOrder(players);
-  const std::pair<long, long> ranks = NewRanks(game, ranked);
-  ReplacePlayerFile(game, ranked);
+  // that the file never holds the set for one player and not the other; it
+  // is applied to the file as it is now, under the data folder's lock.
+  std::pair<long, long> ranks;
+  {
+    const SharedFileChange change(game, state.titleText + ".Dat");
+    RemoveOldScratchCopy();
+    OpenPlayerFile(game);
+    std::vector<std::uint8_t> records = game.playerFile.GetAll();
+    const std::vector<Ranked> ranked = ScoreRecords(game, winner, records);
+    const std::vector<long> tag = RankOrder(ranked);
+    ranks = NewRanks(ranked, tag);
+    WriteRankOrder(game, tag, records);
+  }
   ShowRanks(game, winner, ranks);
 }

@@ -1,5 +1,7 @@
 #include "players/player_file.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -7,6 +9,10 @@
 #include "core/game.h"
 
 namespace {
+
+// Records read at a time by a pass over the file: enough for speed, little
+// memory whatever the file's size.
+constexpr long RECORDS_PER_BLOCK = 4096;
 
 void PutInt16(std::uint8_t* bytes, std::int16_t value) {
   const auto bits = static_cast<std::uint16_t>(value);
@@ -73,21 +79,30 @@ void OpenPlayerFile(Game& game) {
   game.playerFile.Close();
   state.playerFileName = state.titleText + ".Dat";
   game.playerFile.Open(state.playerFileName, PLAYER_RECORD_SIZE);
-  state.playerCount = static_cast<long>(game.playerFile.RecordCount());
+  const std::int64_t count = game.playerFile.RecordCount();
+  if (count > MAX_RANKED_RECORDS) {
+    game.playerFile.Close();
+    throw FileError(state.playerFileName,
+                    "holds " + std::to_string(count) + " players, more than the " +
+                        std::to_string(MAX_RANKED_RECORDS) + " that can be ranked");
+  }
+  state.playerCount = static_cast<long>(count);
 }
 
 PlayerRecord ReadPlayer(Game& game, long n) {
   return PlayerRecord::FromBytes(game.playerFile.Get(n));
 }
 
-std::vector<PlayerRecord> ReadAllPlayers(Game& game) {
-  const std::vector<std::uint8_t> bytes = game.playerFile.GetAll();
-  std::vector<PlayerRecord> records;
-  records.reserve(bytes.size() / PLAYER_RECORD_SIZE);
-  for (std::size_t at = 0; at < bytes.size(); at += PLAYER_RECORD_SIZE) {
-    records.push_back(PlayerRecord::FromBytes(bytes.data() + at));
+void ForEachPlayer(Game& game, const std::function<void(long, const PlayerRecord&)>& visit) {
+  std::vector<std::uint8_t> block(PLAYER_RECORD_SIZE * RECORDS_PER_BLOCK);
+  long n = 1;
+  for (;;) {
+    const std::size_t got = game.playerFile.GetBlock(n, block);
+    if (got == 0) return;
+    for (std::size_t at = 0; at < got; at += PLAYER_RECORD_SIZE) {
+      visit(n++, PlayerRecord::FromBytes(block.data() + at));
+    }
   }
-  return records;
 }
 
 void WritePlayer(Game& game, long n, const PlayerRecord& record) {
@@ -99,23 +114,38 @@ void ClosePlayerFile(Game& game) {
   game.playerFile.Close();
 }
 
+bool PlayerFileChanged(Game& game) {
+  return game.playerFile.ReplacedOnDisk() ||
+         game.playerFile.RecordCount() != game.state.playerCount;
+}
+
 // Records travel as their bytes, so a rewrite never reformats a name or a
-// counter; the whole new file is written at once.
+// counter.
 void ReplacePlayerFile(Game& game, const std::vector<PlayerRecord>& records) {
-  std::string bytes(records.size() * PLAYER_RECORD_SIZE, '\0');
-  auto* at = reinterpret_cast<std::uint8_t*>(bytes.data());
-  for (const PlayerRecord& record : records) {
-    record.ToBytes(at);
-    at += PLAYER_RECORD_SIZE;
-  }
   game.playerFile.Close();
-  ReplaceFile(game.state.playerFileName, bytes, TEMP_FILE_NAME);
+  RemoveOldScratchCopy();
+  ReplaceFileWith(game.state.playerFileName, [&records](ScratchWriter& out) {
+    std::uint8_t bytes[PLAYER_RECORD_SIZE];
+    for (const PlayerRecord& record : records) {
+      record.ToBytes(bytes);
+      out.Write(bytes, sizeof bytes);
+    }
+  });
 }
 
 void RewritePlayerFile(Game& game, const std::vector<long>& order) {
-  const std::vector<PlayerRecord> records = ReadAllPlayers(game);
-  std::vector<PlayerRecord> listed;
-  listed.reserve(order.size());
-  for (const long n : order) listed.push_back(records[static_cast<std::size_t>(n - 1)]);
-  ReplacePlayerFile(game, listed);
+  RemoveOldScratchCopy();
+  // At most MAX_RANKED_RECORDS records: well under a megabyte.
+  const std::vector<std::uint8_t> records = game.playerFile.GetAll();
+  ReplaceFileWith(game.state.playerFileName, [&records, &order](ScratchWriter& out) {
+    for (const long n : order) {
+      out.Write(records.data() + (n - 1) * PLAYER_RECORD_SIZE, PLAYER_RECORD_SIZE);
+    }
+  });
+  game.playerFile.Close();
+}
+
+void RemoveOldScratchCopy() {
+  struct stat info {};
+  if (::lstat(TEMP_FILE_NAME, &info) == 0 && !S_ISDIR(info.st_mode)) DeleteFile(TEMP_FILE_NAME);
 }

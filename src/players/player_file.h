@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@ struct Game;
 constexpr int PLAYER_RECORD_SIZE = 18;
 constexpr int PLAYER_NAME_WIDTH = 10;
 constexpr int MAX_PLAYERS = 999;
+// Ranks are 16-bit numbers: a longer file cannot be ranked, and is refused.
+constexpr long MAX_RANKED_RECORDS = 32767;
+// The scratch copy of an earlier, single-window rewrite; one left behind is
+// removed under the data folder's lock.
 inline constexpr const char* TEMP_FILE_NAME = "Temp.Dat";
 
 // One record of the player file: a 10-character name filled with spaces and
@@ -35,16 +40,27 @@ struct PlayerRecord {
   static PlayerRecord FromBytes(const std::uint8_t* bytes);
 };
 
+// Opens the player file (created empty when missing) and sets playerCount;
+// a file of more than MAX_RANKED_RECORDS records is refused with a FileError.
 void OpenPlayerFile(Game& game);
 PlayerRecord ReadPlayer(Game& game, long n);
-// Every record of the open player file, read in one pass.
-std::vector<PlayerRecord> ReadAllPlayers(Game& game);
+// Calls `visit` with each record of the open player file and its number, in
+// order, reading a block of records at a time.
+void ForEachPlayer(Game& game, const std::function<void(long, const PlayerRecord&)>& visit);
 // Writes record n and forces it to the disk: an added player is kept once
 // the scoresheet shows it.
 void WritePlayer(Game& game, long n, const PlayerRecord& record);
 void ClosePlayerFile(Game& game);
+// Whether another running Ballista changed the player file since it was
+// opened here: replaced it, or added to it.
+bool PlayerFileChanged(Game& game);
 // Closes the player file and replaces it with `records`, in that order, in
-// one atomic step through "Temp.Dat"; it stays closed.
+// one atomic step; it stays closed. Like every rewrite, it is made under the
+// data folder's lock by its caller, and removes an old scratch copy.
 void ReplacePlayerFile(Game& game, const std::vector<PlayerRecord>& records);
-// Replaces the player file with the listed records of it, in that order.
+// Replaces the player file with the listed records of it, in that order,
+// streamed from the open file; it stays closed.
 void RewritePlayerFile(Game& game, const std::vector<long>& order);
+// Removes what a rewrite of an earlier version left behind under its single
+// scratch name: a file only, never a folder. Call under the data folder's lock.
+void RemoveOldScratchCopy();

@@ -141,11 +141,30 @@ bool Delete(Game& game, ListView& view, const std::string& nameField) {
   return false;
 }
 
-// Returns when a player has been added.
+// Shows the file as another running Ballista left it: the bar stays on its
+// row unless the list got shorter than that. Returns false when no player
+// is left.
+bool Refresh(Game& game, ListView& view) {
+  OpenPlayerFile(game);
+  if (game.state.playerCount == 0) return false;
+  if (view.CursorRecord() > game.state.playerCount) MoveToEnd(view, game.state.playerCount);
+  return true;
+}
+
+// Keys that act on the highlighted player.
+bool ActsOnPlayer(int keyCode) {
+  return keyCode == KEY_ENTER || keyCode == KEY_DELETE;
+}
+
+// Returns when a player has been added, here or by another running Ballista.
 void RunEmptyScoresheet(Game& game) {
   for (;;) {
     DrawEmptyScoresheetLegend(game);
     WaitForInput(game);
+    if (PlayerFileChanged(game)) {
+      OpenPlayerFile(game);
+      if (game.state.playerCount > 0) return;
+    }
     switch (game.state.keyCode) {
       case KEY_F1:
         ShowHelpPage(game);
@@ -176,6 +195,16 @@ void RunList(Game& game) {
     DrawListRows(game, view.topRecord, view.cursorRow);
     const PlayerRecord highlighted = ReadPlayer(game, view.CursorRecord());
     WaitForInput(game);
+    // Another running Ballista may have changed the file meanwhile: the list
+    // is read afresh, and a key meant for a player who has moved or gone
+    // from under the bar only shows the new list.
+    if (PlayerFileChanged(game)) {
+      if (!Refresh(game, view)) return;
+      if (ActsOnPlayer(state.keyCode) &&
+          ReadPlayer(game, view.CursorRecord()).name != highlighted.name) {
+        continue;
+      }
+    }
     switch (state.keyCode) {
       case KEY_F1:
         ShowHelpPage(game);

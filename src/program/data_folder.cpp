@@ -85,6 +85,12 @@ DataFolderContext ContextNow() {
 
 void EnterDataFolder(const fs::path& folder) {
   std::error_code error;
+  // A link to nowhere would be reported by the folder's creation as a file
+  // that exists.
+  if (fs::is_symlink(fs::symlink_status(folder, error)) && !fs::exists(folder, error)) {
+    throw DataFolderError(
+        folder, "a link to " + fs::read_symlink(folder, error).string() + ", which does not exist");
+  }
   fs::create_directories(folder, error);
   if (error) throw DataFolderError(folder, error.message());
   if (!fs::is_directory(folder, error)) {

@@ -81,7 +81,15 @@ run "$work/locked/game"
 [ "$status" -eq 1 ] || fail "a read-only game folder: status $status"
 [ "$(head -n 1 <<<"$err")" = "Ballista: cannot keep the files in $work/locked/game: Permission denied" ] ||
   fail "a read-only game folder: '$err'"
+grep -q -- '--data-dir' <<<"$err" || fail "a read-only game folder: no word of --data-dir: '$err'"
 run_as=()
+
+# A --data-dir that is a link to nowhere says so.
+ln -s "$work/nowhere" "$work/dangling"
+run "$work/empty" --data-dir "$work/dangling"
+[ "$status" -eq 1 ] || fail "a dangling link: status $status"
+[ "$(head -n 1 <<<"$err")" = "Ballista: cannot keep the files in $work/dangling: a link to $work/nowhere, which does not exist" ] ||
+  fail "a dangling link: '$err'"
 
 [ "$failures" -eq 0 ] || exit 1
 echo PASS

@@ -252,10 +252,10 @@ TEST(SettingsFileErrors, AreReportedWithTheFileName) {
   EXPECT_THROW(LoadSettings(t.game), FileError);
 }
 
-// In a folder the game may not change, a short settings file cannot be
-// deleted: the game still starts on the defaults, and only saving (here of a
-// read-only file) fails.
-TEST(LoadSettings, AShortFileThatCannotBeDeletedStillGivesTheDefaults) {
+// A folder that refuses changes is refused at start-up; one that turns
+// read-only later makes the deletion of a short settings file fail like any
+// other change: reported, naming the file, which stays as it was.
+TEST(LoadSettings, AShortFileThatCannotBeDeletedIsReported) {
   TempDirectory dir;
   WriteFileBytes(CFG, "VGA\r\nNO SOUND\r\n");
   ASSERT_EQ(::chmod(CFG.c_str(), 0444), 0);
@@ -264,19 +264,13 @@ TEST(LoadSettings, AShortFileThatCannotBeDeletedStillGivesTheDefaults) {
     MenuTestGame t;
     try {
       LoadSettings(t.game);
-    } catch (const FileError&) {
-      return 1;
+    } catch (const FileError& error) {
+      return error.fileName == CFG && error.reason == "Permission denied" ? 0 : 1;
     }
-    if (t.game.state.settingTexts[1] != "EGA" || t.game.state.soundOn != TRUE_FLAG) return 2;
-    try {
-      SaveSettings(t.game);
-    } catch (const FileError&) {
-      return 0;
-    }
-    return 3;
+    return 2;
   });
   ::chmod(".", 0755);
-  EXPECT_EQ(status, 0) << "1: loading failed, 2: not the defaults, 3: saving did not fail";
+  EXPECT_EQ(status, 0) << "1: another report, 2: no report";
   EXPECT_EQ(FileBytes(CFG), "VGA\r\nNO SOUND\r\n");
 }
 

@@ -1,16 +1,21 @@
 #include "pc/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/temp_directory.h"
@@ -151,12 +156,11 @@ TEST(Files, TextLinesThatCannotBeWrittenLeaveTheOldFileWhole) {
   TempDirectory directory;
   WriteTextLines("old.cfg", {"EGA", "SOUND"});
   const auto before = FileLength("old.cfg");
-  EXPECT_FALSE(FileExists("old.cfg.tmp"));
-  // The scratch copy cannot be created, so the file itself is never touched;
-  // the report names the scratch copy, the file that failed.
-  std::filesystem::create_directory("old.cfg.tmp");
-  EXPECT_EQ(ExpectFileError("old.cfg.tmp", [] { WriteTextLines("old.cfg", {"VGA"}); }).reason,
-            "Is a directory");
+  // No scratch file can be made, so the file itself is never touched (never
+  // emptied to be written in place); the report names the file.
+  BlockScratchNames("old.cfg");
+  EXPECT_EQ(ExpectFileError("old.cfg", [] { WriteTextLines("old.cfg", {"VGA"}); }).reason,
+            "File exists");
   EXPECT_EQ(FileLength("old.cfg"), before);
   EXPECT_EQ(ReadTextLines("old.cfg"), (std::vector<std::string>{"EGA", "SOUND"}));
 }
@@ -269,13 +273,18 @@ void PrintTo(const PlantCase& c, std::ostream* out) {
   *out << c.name;
 }
 
+// Planted at the first scratch name this process would take.
 const PlantCase PLANT_CASES[] = {
-    {"LinkAtTheScratchName", [] { std::filesystem::create_symlink("other/own.txt", "t.tmp"); }, ""},
+    {"LinkAtTheScratchName",
+     [] { std::filesystem::create_symlink("other/own.txt", FirstScratchName("t.dat")); }, ""},
     {"DanglingLinkAtTheScratchName",
-     [] { std::filesystem::create_symlink("other/new.txt", "t.tmp"); }, ""},
-    {"FifoAtTheScratchName", [] { ASSERT_EQ(mkfifo("t.tmp", 0644), 0); }, ""},
-    {"LongerLeftoverAtTheScratchName", [] { WriteRaw("t.tmp", std::string(500, '#')); }, ""},
-    {"FolderAtTheScratchName", [] { std::filesystem::create_directory("t.tmp"); }, "t.tmp"},
+     [] { std::filesystem::create_symlink("other/new.txt", FirstScratchName("t.dat")); }, ""},
+    {"FifoAtTheScratchName", [] { ASSERT_EQ(mkfifo(FirstScratchName("t.dat").c_str(), 0644), 0); },
+     ""},
+    {"LongerLeftoverAtTheScratchName",
+     [] { WriteRaw(FirstScratchName("t.dat"), std::string(500, '#')); }, ""},
+    {"FolderAtTheScratchName", [] { std::filesystem::create_directory(FirstScratchName("t.dat")); },
+     ""},
     {"FifoAtTheTarget",
      [] {
        std::filesystem::remove("t.dat");
@@ -287,7 +296,8 @@ const PlantCase PLANT_CASES[] = {
 class ReplaceFileTest : public testing::TestWithParam<PlantCase> {};
 
 // Whatever is planted at the scratch name, no other file is written through
-// it, and the target ends up whole: old or new.
+// it, nothing planted is removed (it may be another process's), and the
+// target ends up whole: old or new.
 TEST_P(ReplaceFileTest, WritesOnlyTheTarget) {
   const PlantCase& c = GetParam();
   TempDirectory dir;
@@ -295,18 +305,20 @@ TEST_P(ReplaceFileTest, WritesOnlyTheTarget) {
   WriteRaw("other/own.txt", "own");
   WriteRaw("t.dat", "old");
   c.plant();
+  const auto planted = std::filesystem::symlink_status(FirstScratchName("t.dat")).type();
   if (std::string(c.failingFile).empty()) {
-    ReplaceFile("t.dat", "new", "t.tmp");
+    ReplaceFile("t.dat", "new");
     EXPECT_EQ(Contents("t.dat"), "new");
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("t.tmp")));
+    EXPECT_EQ(std::filesystem::symlink_status(FirstScratchName("t.dat")).type(), planted);
   } else {
-    ExpectFileError(c.failingFile, [] { ReplaceFile("t.dat", "new", "t.tmp"); });
+    ExpectFileError(c.failingFile, [] { ReplaceFile("t.dat", "new"); });
     if (std::filesystem::is_regular_file("t.dat")) {
       EXPECT_EQ(Contents("t.dat"), "old");
     }
   }
   EXPECT_EQ(Contents("other/own.txt"), "own");
   EXPECT_FALSE(std::filesystem::exists("other/new.txt"));
+  EXPECT_FALSE(std::filesystem::exists("t.dat." + std::to_string(getpid()) + "-1.tmp"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Planted, ReplaceFileTest, testing::ValuesIn(PLANT_CASES),
@@ -324,7 +336,7 @@ TEST(ReplaceFile, ThroughLinksReplacesTheFinalDestination) {
   std::filesystem::create_symlink("sheet.dat", "shared/alias.dat");
   std::filesystem::create_symlink("shared/alias.dat", "t.dat");
   WriteRaw("t.tmp", "a leftover that belongs to this folder");
-  ReplaceFile("t.dat", "new", "t.tmp");
+  ReplaceFile("t.dat", "new");
   EXPECT_TRUE(std::filesystem::is_symlink("t.dat"));
   EXPECT_TRUE(std::filesystem::is_symlink("shared/alias.dat"));
   EXPECT_EQ(Contents("shared/sheet.dat"), "new");
@@ -340,7 +352,7 @@ TEST(ReplaceFile, ThroughLinksReplacesTheFinalDestination) {
 
   // A link to a file not yet there creates it there.
   std::filesystem::create_symlink("shared/later.dat", "u.dat");
-  ReplaceFile("u.dat", "first", "u.tmp");
+  ReplaceFile("u.dat", "first");
   EXPECT_TRUE(std::filesystem::is_symlink("u.dat"));
   EXPECT_EQ(Contents("shared/later.dat"), "first");
 }
@@ -352,4 +364,66 @@ TEST(Files, AFifoIsNeverWaitedOn) {
   RecordFile file;
   EXPECT_EQ(ExpectFileError("f", [&] { file.Open("f", 18); }).reason, "Not a regular file");
   EXPECT_FALSE(file.IsOpen());
+}
+
+// Scratch files of processes that are gone are removed; those of a live
+// process (this one, or its parent) and anything that only looks like one
+// stay.
+TEST(Files, OnlyLeftoversOfEndedProcessesAreRemoved) {
+  TempDirectory dir;
+  WriteRaw("t.dat", "file");
+  const pid_t ended = fork();
+  if (ended == 0) _exit(0);
+  ASSERT_GT(ended, 0);
+  waitpid(ended, nullptr, 0);
+  const std::string gone = "t.dat." + std::to_string(ended) + "-0.tmp";
+  const std::string goneLink = "t.dat." + std::to_string(ended) + "-1.tmp";
+  const std::string goneFolder = "t.dat." + std::to_string(ended) + "-2.tmp";
+  const std::string mine = FirstScratchName("t.dat");
+  const std::string parents = "t.dat." + std::to_string(getppid()) + "-0.tmp";
+  const std::vector<std::string> kept = {mine, parents, "t.dat.x-0.tmp",
+                                         "u.dat." + std::to_string(ended) + "-0.tmp",
+                                         "t.dat." + std::to_string(ended) + ".tmp"};
+  WriteRaw(gone, "half");
+  WriteRaw("other.txt", "own");
+  std::filesystem::create_symlink("other.txt", goneLink);
+  std::filesystem::create_directory(goneFolder);
+  for (const std::string& name : kept) WriteRaw(name, "x");
+  RemoveLeftoverScratchFiles("t.dat");
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(goneLink)));
+  EXPECT_EQ(Contents("other.txt"), "own");
+  EXPECT_TRUE(std::filesystem::is_directory(goneFolder));
+  for (const std::string& name : kept) EXPECT_TRUE(std::filesystem::exists(name)) << name;
+}
+
+// A lock held elsewhere (another open file description, as another process
+// would hold it) is waited for, then had; one held too long is given up with
+// a report naming the file the change was for.
+TEST(Files, AFileLockWaitsThenGivesUpWithAReport) {
+  TempDirectory dir;
+  const int other = open("x.lock", O_RDWR | O_CREAT, 0644);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX), 0);
+  std::thread releaser([other] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    close(other);
+  });
+  double longest = 0;
+  {
+    const FileLock lock("x.lock", "x.dat", 5, [&longest](double waited) { longest = waited; });
+    EXPECT_GT(longest, 0.1);
+    // Held now: nobody else gets it.
+    const int again = open("x.lock", O_RDWR);
+    EXPECT_NE(flock(again, LOCK_EX | LOCK_NB), 0);
+    close(again);
+  }
+  releaser.join();
+
+  const int holder = open("x.lock", O_RDWR);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  const FileError error =
+      ExpectFileError("x.dat", [] { FileLock("x.lock", "x.dat", 0.3, [](double) {}); });
+  EXPECT_NE(error.reason.find("nothing was changed"), std::string::npos) << error.reason;
+  close(holder);
 }

@@ -85,10 +85,10 @@ TEST_P(OpenPlayerFileTest, CountsWholeRecords) {
   EXPECT_EQ(t.game.state.playerCount, GetParam().playerCount);
 }
 
-// Past 32,767 records the count must not wrap.
+// Up to 32,767 records, the most that ranks can number.
 INSTANTIATE_TEST_SUITE_P(Lengths, OpenPlayerFileTest,
                          testing::Values(CountCase{0, 0}, CountCase{17, 0}, CountCase{18, 1},
-                                         CountCase{37, 2}, CountCase{18 * 40000 + 5, 40000}));
+                                         CountCase{37, 2}, CountCase{18 * 32767 + 5, 32767}));
 
 TEST(OpenPlayerFile, CreatesAMissingFileEmpty) {
   TempDirectory dir;
@@ -135,16 +135,28 @@ TEST(PlayerFile, AnAppendOverwritesATrailingPartialRecord) {
   EXPECT_EQ(FileBytes(DAT), RecordBytes("One", 1) + RecordBytes("Two", 2) + RecordBytes("Ann", 0));
 }
 
-TEST(PlayerFile, PlayersPastTheOldSixteenBitLimitAreReachable) {
+// The last rank that a 16-bit number can give is reachable; a file with
+// more players than that is refused, naming the file, not wrapped around.
+TEST(PlayerFile, TheLastRankableRecordIsReachableAndALongerFileRefused) {
   TempDirectory dir;
   MenuTestGame t;
-  std::string bytes(18 * 40000, ' ');
-  bytes.replace(18 * 39999, 18, RecordBytes("Last", 9));
+  std::string bytes(18 * 32767, ' ');
+  bytes.replace(18 * 32766, 18, RecordBytes("Last", 9));
   WriteFileBytes(DAT, bytes);
   OpenPlayerFile(t.game);
-  const PlayerRecord last = ReadPlayer(t.game, 40000);
+  const PlayerRecord last = ReadPlayer(t.game, 32767);
   EXPECT_EQ(last.TrimmedName(), "Last");
   EXPECT_EQ(last.setsPlayed, 9);
+
+  WriteFileBytes(DAT, bytes + RecordBytes("One more", 0));
+  try {
+    OpenPlayerFile(t.game);
+    FAIL() << "a file of 32,768 players must be refused";
+  } catch (const FileError& error) {
+    EXPECT_EQ(error.fileName, DAT);
+    EXPECT_NE(error.reason.find("32767"), std::string::npos) << error.reason;
+  }
+  EXPECT_FALSE(t.game.playerFile.IsOpen());
 }
 
 struct RewriteCase {
@@ -205,13 +217,13 @@ TEST(PlayerFileErrors, AreReportedWithTheFileNameAndLeaveThePlayerFileWhole) {
   MenuTestGame t;
   const std::string original = RecordBytes("A", 1) + RecordBytes("B", 2);
   WriteFileBytes(DAT, original);
-  std::filesystem::create_directory("Temp.Dat");
+  BlockScratchNames(DAT);
   OpenPlayerFile(t.game);
   try {
     RewritePlayerFile(t.game, {2});
     FAIL() << "a copy that cannot be written must be reported";
   } catch (const FileError& error) {
-    EXPECT_EQ(error.fileName, "Temp.Dat");
+    EXPECT_EQ(error.fileName, DAT);
     EXPECT_FALSE(error.reason.empty());
   }
   EXPECT_EQ(FileBytes(DAT), original);

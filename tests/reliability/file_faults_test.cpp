@@ -9,11 +9,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "hosts/headless/headless_host.h"
 #include "players/player_file.h"
-#include "reliability/child_process.h"
 #include "reliability/headless_program.h"
+#include "support/child_process.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 
@@ -72,6 +73,14 @@ void AcceptSettings(HeadlessHost& host) {
 
 void NoKeys(HeadlessHost&) {}
 
+std::vector<std::string> ScratchFilesLeft() {
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (entry.path().extension() == ".tmp") left.push_back(entry.path().filename().string());
+  }
+  return left;
+}
+
 struct FaultCase {
   const char* name;
   std::string playerFile;         // written before the run unless empty
@@ -94,22 +103,20 @@ const FaultCase FAULT_CASES[] = {
        GiveToNobody("Ballista.Dat");
        ::chmod(".", 0555);
      },
-     DeleteFirstPlayer, 0, true, "Ballista: Temp.Dat: Permission denied"},
+     DeleteFirstPlayer, 0, true, "Ballista: Ballista.CFG: Permission denied"},
     {"ReadOnlyDirectoryRefusesTheSettings", "", [] { ::chmod(".", 0555); }, AcceptSettings, 0, true,
      "Ballista: Ballista.CFG: Permission denied"},
     {"FullDiskWhileCopying", TEN_PLAYERS, [] {}, DeleteFirstPlayer, 100, false,
-     "Ballista: Temp.Dat: File too large"},
+     "Ballista: Ballista.Dat: File too large"},
     {"FullDiskWhileAdding", TEN_PLAYERS, [] {}, AddPlayerZed, 180, false,
      "Ballista: Ballista.Dat: File too large"},
     {"FullDiskWhileSavingSettings", THREE_PLAYERS, [] {}, AcceptSettings, 20, false,
-     "Ballista: Ballista.CFG.tmp: File too large"},
+     "Ballista: Ballista.CFG: File too large"},
     {"SettingsFileIsADirectory", THREE_PLAYERS,
      [] { std::filesystem::create_directory("Ballista.CFG"); }, NoKeys, 0, false,
      "Ballista: Ballista.CFG: Is a directory"},
     {"PlayerFileIsADirectory", "", [] { std::filesystem::create_directory("Ballista.Dat"); },
      AcceptSettings, 0, false, "Ballista: Ballista.Dat: Is a directory"},
-    {"TempFileIsADirectory", THREE_PLAYERS, [] { std::filesystem::create_directory("Temp.Dat"); },
-     DeleteFirstPlayer, 0, false, "Ballista: Temp.Dat: Is a directory"},
     {"SettingsFileUnreadable", THREE_PLAYERS,
      [] {
        WriteFileBytes("Ballista.CFG", DEFAULT_SETTINGS);
@@ -152,10 +159,8 @@ TEST_P(FileFaultTest, ReportsTheFileAndReasonAndKeepsThePlayerFile) {
     EXPECT_EQ(FileBytes("Ballista.Dat"), c.playerFile);
   }
   // No scratch copy is left behind by a failed write.
-  EXPECT_FALSE(std::filesystem::exists("Ballista.CFG.tmp"));
-  if (!std::filesystem::is_directory("Temp.Dat")) {
-    EXPECT_FALSE(std::filesystem::exists("Temp.Dat"));
-  }
+  EXPECT_EQ(ScratchFilesLeft(), std::vector<std::string>{});
+  EXPECT_FALSE(std::filesystem::exists("Temp.Dat"));
 }
 
 // A settings file that cannot be saved whole keeps the settings it had.
@@ -171,9 +176,9 @@ TEST(SettingsSave, FullDiskKeepsTheOldSettingsFile) {
   });
   ASSERT_TRUE(outcome.exited) << outcome.errorOutput;
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.errorOutput, "Ballista: Ballista.CFG.tmp: File too large\n");
+  EXPECT_EQ(outcome.errorOutput, "Ballista: Ballista.CFG: File too large\n");
   EXPECT_EQ(FileBytes("Ballista.CFG"), DEFAULT_SETTINGS);
-  EXPECT_FALSE(std::filesystem::exists("Ballista.CFG.tmp"));
+  EXPECT_EQ(ScratchFilesLeft(), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, FileFaultTest, testing::ValuesIn(FAULT_CASES),

@@ -14,8 +14,8 @@
 
 #include "hosts/headless/headless_host.h"
 #include "players/player_file.h"
-#include "reliability/child_process.h"
 #include "reliability/headless_program.h"
+#include "support/child_process.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 
@@ -127,8 +127,19 @@ const NameCase NAME_CASES[] = {
     {"FifoAtTheSettingsScratchName", [] { Fifo("Ballista.CFG.tmp"); }, AcceptSettings, false, "",
      [] { EXPECT_EQ(FileBytes("Ballista.CFG"), VGA_SETTINGS); }},
     {"FolderAtTheSettingsScratchName", [] { fs::create_directory("Ballista.CFG.tmp"); },
-     AcceptSettings, false, "Ballista: Ballista.CFG.tmp: Is a directory",
-     [] { EXPECT_EQ(FileBytes("Ballista.CFG"), VGA_SETTINGS); }},
+     AcceptSettings, false, "",
+     [] {
+       EXPECT_EQ(FileBytes("Ballista.CFG"), VGA_SETTINGS);
+       EXPECT_TRUE(fs::is_directory("Ballista.CFG.tmp"));
+     }},
+    // The scratch name of the single-window rewrite of old: a folder there
+    // is left alone and holds nothing up.
+    {"FolderAtTheOldCopysName", [] { fs::create_directory("Temp.Dat"); }, DeleteFirstPlayer, false,
+     "",
+     [] {
+       PlayerFileLostAnn();
+       EXPECT_TRUE(fs::is_directory("Temp.Dat"));
+     }},
     // A scoresheet shared from elsewhere through a link keeps receiving both
     // deletions and additions, and the link stays a link.
     {"PlayerFileIsALinkToASharedSheet",

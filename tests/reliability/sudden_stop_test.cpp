@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "core/game.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/pc.h"
@@ -23,7 +24,7 @@
 #include "players/history_update.h"
 #include "players/player_file.h"
 #include "program/start_up.h"
-#include "reliability/child_process.h"
+#include "support/child_process.h"
 #include "support/menu_test_game.h"
 #include "support/temp_directory.h"
 
@@ -317,3 +318,58 @@ TEST(SuddenStop, TheEndOfSetUpdateIsRecordedWholeOrNotAtAll) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string SETTINGS_A = "EGA\r\nSOUND\r\nNONE\r\n50\r\nSHOW\r\nHUMAN\r\n";
+const std::string SETTINGS_B = "VGA\r\nNO SOUND\r\nVARIABLE\r\n7\r\nNO SHOW\r\nCOMPUTER\r\n";
+
+// Saves the two settings in turn, as accepting the configuration screen does.
+void SaveAlternately(Game& game, int saves) {
+  const char* const texts[2][6] = {{"EGA", "SOUND", "NONE", "50", "SHOW", "HUMAN"},
+                                   {"VGA", "NO SOUND", "VARIABLE", "7", "NO SHOW", "COMPUTER"}};
+  for (int k = 0; k < saves; ++k) {
+    for (int i = 1; i <= 6; ++i) game.state.settingTexts[i] = texts[k % 2][i - 1];
+    SaveSettings(game);
+  }
+}
+
+}  // namespace
+
+// A kill at any moment of saving the settings leaves the file whole, the old
+// settings or the new ones, never empty or cut short.
+TEST(SuddenStop, TheSettingsFileIsNeverLeftEmptyOrCut) {
+  const MemoryScratch memory;
+  constexpr int SAVES = 200;
+  double seconds = 0;
+  {
+    TempDirectory directory;
+    Table table;
+    const auto start = std::chrono::steady_clock::now();
+    SaveAlternately(table.game, SAVES);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  std::mt19937 random(13);
+  int kills = 0;
+  for (int stop = 0; stop < 100; ++stop) {
+    TempDirectory directory;
+    WriteFileBytes("Ballista.CFG", SETTINGS_B);
+    const long nanoseconds =
+        std::uniform_int_distribution<long>(0, static_cast<long>(seconds * 1e9))(random);
+    const ChildOutcome outcome = RunInChild([nanoseconds] {
+      Table table;
+      KillSelfAfter(nanoseconds);
+      SaveAlternately(table.game, SAVES);
+      return 0;
+    });
+    if (outcome.exited) {
+      ASSERT_EQ(outcome.status, 0) << outcome.errorOutput;
+      continue;
+    }
+    ++kills;
+    const std::string file = FileBytes("Ballista.CFG");
+    ASSERT_TRUE(file == SETTINGS_A || file == SETTINGS_B)
+        << "stop " << stop << " left " << file.size() << " bytes: " << file;
+  }
+  EXPECT_GT(kills, 25);
+}

@@ -1,6 +1,7 @@
 #include "support/temp_directory.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <stdexcept>
 #include <string>
@@ -16,4 +17,15 @@ TempDirectory::~TempDirectory() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::string FirstScratchName(const std::string& target) {
+  return target + "." + std::to_string(::getpid()) + "-0.tmp";
+}
+
+void BlockScratchNames(const std::string& target) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::create_directory(target + "." + std::to_string(::getpid()) + "-" +
+                                      std::to_string(attempt) + ".tmp");
+  }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 // Makes a fresh empty directory the current directory for the lifetime of the
 // object, then returns to the previous one and removes it.
@@ -17,3 +18,9 @@ class TempDirectory {
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };
+
+// Fills every scratch name a replace of `target` by this process may take
+// with a folder, so that the replace cannot make its scratch file.
+void BlockScratchNames(const std::string& target);
+// The first scratch name a replace of `target` by this process takes.
+std::string FirstScratchName(const std::string& target);

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     if (error.folder.empty()) {
       report("Ballista: " + error.reason + "; name a folder with --data-dir DIR");
     } else {
-      report("Ballista: cannot keep the files in " + error.folder.string() + ": " + error.reason);
+      report("Ballista: cannot keep the files in " + error.folder.string() + ": " + error.reason +
+             "\nName a folder it can write to with --data-dir DIR.");
     }
     return 1;
   }

@@ -22,6 +22,8 @@ mergeInto(LibraryManager.library, {
     afterSync: [],
     noticeShown: false,
     ended: false,
+    takenOver: false,      // another tab plays now: this one writes nothing more
+    releaseStore: null,    // lets the tab's hold on the store go
     firstFrameMarked: false,
 
     notice: function(text) {
@@ -80,31 +82,104 @@ mergeInto(LibraryManager.library, {
 
     // Saved files reach the browser's store after every change: the changes
     // of one moment go together in one transaction, and a change made while
-    // a sync runs is followed by another.
+    // a sync runs is followed by another. A tab that another tab took over
+    // writes nothing more.
     sync: function() {
-      if (!Ballista.storePersistent) return;
+      if (!Ballista.storePersistent || Ballista.takenOver) return;
       if (Ballista.syncing) {
         Ballista.syncPending = true;
         return;
       }
       Ballista.syncing = true;
+      var finished = function() {
+        Ballista.syncing = false;
+        if (Ballista.syncPending && !Ballista.takenOver) {
+          Ballista.syncPending = false;
+          Ballista.sync();
+          return;
+        }
+        var waiting = Ballista.afterSync;
+        Ballista.afterSync = [];
+        waiting.forEach(function(callback) { callback(); });
+      };
       setTimeout(function() {
-        FS.syncfs(false, function(error) {
-          Ballista.syncing = false;
-          if (error) {
-            Ballista.notice('Ballista could not keep its files in this browser; ' +
-                            'changes last only until the page is closed.');
-          }
-          if (Ballista.syncPending) {
-            Ballista.syncPending = false;
-            Ballista.sync();
+        Ballista.withStoreTransfer(function(done) {
+          if (Ballista.takenOver) {
+            done();
+            finished();
             return;
           }
-          var waiting = Ballista.afterSync;
-          Ballista.afterSync = [];
-          waiting.forEach(function(callback) { callback(); });
+          FS.syncfs(false, function(error) {
+            done();
+            if (error) {
+              Ballista.notice('Ballista could not keep its files in this browser; ' +
+                              'changes last only until the page is closed.');
+            }
+            finished();
+          });
         });
       }, 0);
+    },
+
+    // Loading the store and saving to it take turns across tabs, so that a
+    // tab taking over loads only after the last save of the tab it took
+    // over from has landed.
+    withStoreTransfer: function(work) {
+      if (!navigator.locks) {
+        work(function() {});
+        return;
+      }
+      navigator.locks.request('ballista-store-transfer', function() {
+        return new Promise(function(resolve) { work(resolve); });
+      });
+    },
+
+    // One tab plays at a time. `ready` runs once this tab holds the store,
+    // at once when no other tab has it, else after the player chooses to
+    // take over from the other tab, which then stops.
+    claimStore: function(ready) {
+      if (!navigator.locks) {
+        ready();
+        return;
+      }
+      var hold = function(lock) {
+        ready();
+        return new Promise(function(resolve) { Ballista.releaseStore = resolve; });
+      };
+      var lost = function() {
+        if (Ballista.ended) return;
+        Ballista.takenOver = true;
+        Ballista.stop('Ballista is now played in another tab, so this one has stopped.');
+      };
+      navigator.locks.request('ballista-store', {ifAvailable: true}, function(lock) {
+        if (lock) return hold(lock);
+        var offer = document.getElementById('elsewhere');
+        offer.hidden = false;
+        var button = document.getElementById('take-over');
+        button.focus();
+        button.addEventListener('click', function() {
+          offer.hidden = true;
+          navigator.locks.request('ballista-store', {steal: true}, hold).catch(lost);
+        }, {once: true});
+      }).catch(lost);
+    },
+
+    // Ends the page's part: no more sound or pointer, the end panel once the
+    // last changes are saved, and the store free for another tab.
+    stop: function(text) {
+      Ballista.ended = true;
+      Ballista.pointer.style.cursor = 'default';
+      Ballista.pointerContext.clearRect(0, 0, Ballista.pointer.width, Ballista.pointer.height);
+      if (Ballista.audio) Ballista.audio.close().catch(function() {});
+      Ballista.audio = null;
+      Ballista.whenSynced(function() {
+        if (Ballista.releaseStore) Ballista.releaseStore();
+        var panel = document.getElementById('ended');
+        document.getElementById('ended-reason').textContent = text;
+        panel.hidden = false;
+        document.getElementById('restart').focus();
+        document.title = 'Ballista (ended)';
+      });
     },
 
     watchStore: function() {
@@ -287,23 +362,28 @@ mergeInto(LibraryManager.library, {
         FS.chdir(folder);
         wakeUp();
       };
-      try {
-        if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no store');
-        FS.mount(IDBFS, {}, folder);
-      } catch (error) {
-        visitOnly();
-        return;
-      }
-      FS.syncfs(true, function(error) {
-        if (error) {
-          FS.unmount(folder);
+      Ballista.claimStore(function() {
+        try {
+          if (typeof indexedDB === 'undefined' || !indexedDB) throw new Error('no store');
+          FS.mount(IDBFS, {}, folder);
+        } catch (error) {
           visitOnly();
           return;
         }
-        Ballista.storePersistent = true;
-        Ballista.watchStore();
-        FS.chdir(folder);
-        wakeUp();
+        Ballista.withStoreTransfer(function(done) {
+          FS.syncfs(true, function(error) {
+            done();
+            if (error) {
+              FS.unmount(folder);
+              visitOnly();
+              return;
+            }
+            Ballista.storePersistent = true;
+            Ballista.watchStore();
+            FS.chdir(folder);
+            wakeUp();
+          });
+        });
       });
     });
   },
@@ -321,18 +401,6 @@ mergeInto(LibraryManager.library, {
 
   ballista_ended__deps: ['$Ballista'],
   ballista_ended: function(message) {
-    var text = UTF8ToString(message);
-    Ballista.ended = true;
-    Ballista.pointer.style.cursor = 'default';
-    Ballista.pointerContext.clearRect(0, 0, Ballista.pointer.width, Ballista.pointer.height);
-    if (Ballista.audio) Ballista.audio.close().catch(function() {});
-    Ballista.audio = null;
-    Ballista.whenSynced(function() {
-      var panel = document.getElementById('ended');
-      document.getElementById('ended-reason').textContent = text;
-      panel.hidden = false;
-      document.getElementById('restart').focus();
-      document.title = 'Ballista (ended)';
-    });
+    Ballista.stop(UTF8ToString(message));
   },
 });

@@ -148,9 +148,11 @@ std::optional<ErrorReason> Room::Hash(int side, const ShotHash& hash, Outbox& ou
 
 std::optional<ErrorReason> Room::Over(int side, const SetOver& over, Outbox& out) {
   Seat& seat = SeatOf(side);
-  if (turn_ == 0 || seat.hash || seat.over) return ErrorReason::NotDue;
-  seat.over = over;
   const Seat& other = SeatOf(3 - side);
+  // A set ends between shots: not before the first, not while a shot's
+  // hashes are still coming in.
+  if (turn_ == 0 || seat.hash || other.hash || seat.over) return ErrorReason::NotDue;
+  seat.over = over;
   if (!other.over) return std::nullopt;
   if (*other.over != *seat.over) {
     End(Desync{shot_}, "the sides' games end the set differently", out);

@@ -201,6 +201,13 @@ TEST_F(LobbyTest, AnAgreedEndGivesTheResultAndClosesTheRoom) {
   AgreeOnShot(0, 1);
   Got(left_);
   Got(right_);
+  // Nor while a shot's hashes are coming in.
+  Send(left_, "hash 1 00000000000000a1 1");
+  Send(right_, "over 6 4");
+  EXPECT_EQ(Got(right_), Texts{"error not-due"});
+  Send(right_, "hash 1 00000000000000a1 1");
+  Got(left_);
+  Got(right_);
   Send(left_, "over 6 4");
   Send(left_, "input 3 char 32");
   EXPECT_EQ(Got(left_), Texts{"error not-due"});

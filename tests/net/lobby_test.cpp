@@ -258,11 +258,13 @@ TEST_F(LobbyTest, APlayerWhoDoesNotComeBackInTimeEndsTheSet) {
   now_ = 10;
   Drop(left_);
   EXPECT_EQ(Got(right_), Texts{"waiting 1 90"});
+  // A watcher arriving later sees the time that is left.
+  now_ = 40;
   const ConnectionId watcher = Connect("10.0.0.3");
   Send(watcher, "watch 1 " + code);
   const Texts watched = Got(watcher);
   ASSERT_GE(watched.size(), 2u);
-  EXPECT_EQ(watched[watched.size() - 2], "waiting 1 90");
+  EXPECT_EQ(watched[watched.size() - 2], "waiting 1 60");
   At(60);
   At(99.9);
   EXPECT_EQ(Got(right_), Texts{});

@@ -1,7 +1,10 @@
 # The program's layers as libraries, one per folder of src/, each linking
 # exactly the folders below it that it uses, in this order from the bottom:
-#   pc, core, ui | input, config, players, battle, program, hosts
-# (scripts/check_layers.sh holds the includes to the same order). The desktop
+#   pc, core, ui | input, config, players, battle, program,
+#   hosts/shared | hosts/headless, net, hosts/server, hosts/sdl | hosts/web
+# (scripts/check_layers.sh holds the includes to the same order). net, the
+# online messages and rooms, needs only the standard library; it sits above
+# the game so that no game folder can reach the network. The desktop
 # build and the wasm builds (the site, the tests' set replay) all take the
 # game from here.
 get_filename_component(BALLISTA_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
@@ -32,6 +35,7 @@ ballista_module(program program
   PRIVATE ballista_battle ballista_players ballista_config ballista_input ballista_core ballista_pc)
 ballista_module(hosts_shared hosts/shared PUBLIC ballista_pc)
 ballista_module(hosts_headless hosts/headless PUBLIC ballista_pc)
+ballista_module(net net)
 
 # The whole game over the headless host: what tests, benchmarks, fuzzers and
 # the build's own tools link.

@@ -13,6 +13,8 @@ layers=(
   "battle"
   "program"
   "hosts/shared hosts/headless"
+  "net"
+  "hosts/server"
   "hosts/sdl hosts/web"
 )
 declare -A rank

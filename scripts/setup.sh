@@ -7,7 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data)
+PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data
+          libboost1.81-dev)
 if [ "${BALLISTA_SETUP:-test}" != play ]; then
   PACKAGES+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils clang-14 strace
              libclang-rt-14-dev)

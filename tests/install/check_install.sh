@@ -32,18 +32,21 @@ fi
 version="$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/ballista" --version)"
 number="${version##* v}"
 [[ "$version" =~ ^Ballista\ v[0-9.]+$ ]] || fail "--version printed '$version'"
-help="$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/ballista" --help)"
 
-# The manual page: no warnings when rendered, the program's version, and
-# every option that --help lists.
-man_page="$prefix/share/man/man6/ballista.6.gz"
-gzip -t "$man_page" || fail "ballista.6.gz is not gzip data"
-warnings="$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)"
-[ -z "$warnings" ] || fail "man warns about ballista.6: $warnings"
-manual="$(MANWIDTH=200 man -l "$man_page" 2>/dev/null)"
-grep -q "Ballista $number" <<<"$manual" || fail "the manual page does not name version $number"
-for option in $(grep -o -- '--[a-z-]*' <<<"$help" | sort -u); do
-  grep -q -- "$option" <<<"$manual" || fail "the manual page lacks $option, which --help lists"
+# The manual pages, the game's and the server's: no warnings when rendered,
+# the program's version, and every option that the program's --help lists.
+for program in ballista ballista-server; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+  help="$(env -u DISPLAY -u WAYLAND_DISPLAY "$prefix/bin/$program" --help)"
+  man_page="$prefix/share/man/man6/$program.6.gz"
+  gzip -t "$man_page" || fail "$program.6.gz is not gzip data"
+  warnings="$(MANWIDTH=80 man --warnings -l "$man_page" 2>&1 >/dev/null)"
+  [ -z "$warnings" ] || fail "man warns about $program.6: $warnings"
+  manual="$(MANWIDTH=200 man -l "$man_page" 2>/dev/null)"
+  grep -q "Ballista $number" <<<"$manual" || fail "$program.6 does not name version $number"
+  for option in $(grep -o -- '--[a-z-]*' <<<"$help" | sort -u); do
+    grep -q -- "$option" <<<"$manual" || fail "$program.6 lacks $option, which --help lists"
+  done
 done
 
 # The desktop entry.

@@ -1,0 +1,219 @@
+#include "net/room.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace net {
+
+namespace {
+
+std::string Quoted(const Name& name) {
+  return "\"" + EncodeName(name) + "\"";
+}
+
+}  // namespace
+
+Room::Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, Name name, Token token,
+           Outbox& out)
+    : code_(std::move(code)), limits_(limits) {
+  Seat& seat = SeatOf(LEFT_SIDE);
+  seat.taken = true;
+  seat.name = std::move(name);
+  seat.token = std::move(token);
+  seat.connection = creator;
+  out.Send(creator, Seated{code_, LEFT_SIDE, seat.token});
+  out.Log("room " + code_ + ": created by " + Quoted(seat.name));
+}
+
+std::vector<ConnectionId> Room::Members() const {
+  std::vector<ConnectionId> members;
+  for (const Seat& seat : seats_) {
+    if (seat.connection) members.push_back(*seat.connection);
+  }
+  members.insert(members.end(), watchers_.begin(), watchers_.end());
+  return members;
+}
+
+std::optional<ErrorReason> Room::Join(ConnectionId connection, Name name, Token token,
+                                      std::uint32_t seed, double now, Outbox& out) {
+  Seat& seat = SeatOf(RIGHT_SIDE);
+  if (seat.taken) return ErrorReason::RoomFull;
+  seat.taken = true;
+  seat.name = std::move(name);
+  seat.token = std::move(token);
+  seat.connection = connection;
+  out.Send(connection, Seated{code_, RIGHT_SIDE, seat.token});
+  out.Log("room " + code_ + ": " + Quoted(seat.name) + " joined");
+  Broadcast(PeerJoined{RIGHT_SIDE, seat.name}, out, connection);
+  const Seat& left = SeatOf(LEFT_SIDE);
+  out.Send(connection, PeerJoined{LEFT_SIDE, left.name});
+  if (!left.connection) out.Send(connection, PeerWaiting{LEFT_SIDE, SecondsLeft(left, now)});
+  Start(seed, out);
+  return std::nullopt;
+}
+
+void Room::Start(std::uint32_t seed, Outbox& out) {
+  started_ = true;
+  seed_ = seed;
+  Broadcast(SetStart{seed_, {SeatOf(LEFT_SIDE).name, SeatOf(RIGHT_SIDE).name}}, out);
+  out.Log("room " + code_ + ": set started, seed " + std::to_string(seed_));
+}
+
+std::optional<ErrorReason> Room::Watch(ConnectionId connection, double now, Outbox& out) {
+  if (watchers_.size() >= limits_.maxWatchers) return ErrorReason::RoomFull;
+  watchers_.push_back(connection);
+  out.Send(connection, Watching{code_});
+  CatchUp(connection, now, out);
+  out.Log("room " + code_ + ": a watcher joined (" + std::to_string(watchers_.size()) + ")");
+  return std::nullopt;
+}
+
+std::optional<int> Room::Rejoin(ConnectionId connection, const Token& token, double now,
+                                Outbox& out) {
+  for (int side : {LEFT_SIDE, RIGHT_SIDE}) {
+    Seat& seat = SeatOf(side);
+    if (!seat.taken || seat.token != token || seat.connection) continue;
+    seat.connection = connection;
+    out.Send(connection, Seated{code_, side, seat.token});
+    CatchUp(connection, now, out);
+    Broadcast(PeerBack{side}, out, connection);
+    out.Log("room " + code_ + ": " + Quoted(seat.name) + " came back");
+    return side;
+  }
+  return std::nullopt;
+}
+
+// Everything a newcomer needs to be where the others are: who sits where,
+// the seed, every input and agreed shot so far, who is away, then "live".
+void Room::CatchUp(ConnectionId connection, double now, Outbox& out) const {
+  for (int side : {LEFT_SIDE, RIGHT_SIDE}) {
+    const Seat& seat = seats_[side - 1];
+    if (seat.taken) out.Send(connection, PeerJoined{side, seat.name});
+  }
+  if (started_) {
+    out.Send(connection, SetStart{seed_, {seats_[0].name, seats_[1].name}});
+  }
+  for (const LogEntry& entry : log_) {
+    if (entry.kind == SHOT_ENTRY) {
+      out.Send(connection, ShotAgreed{entry.step, static_cast<int>(entry.a)});
+    } else {
+      out.Send(connection, InputEvent{entry.step, static_cast<InputKind>(entry.kind), entry.a,
+                                      entry.b, entry.c});
+    }
+  }
+  for (int side : {LEFT_SIDE, RIGHT_SIDE}) {
+    const Seat& seat = seats_[side - 1];
+    if (seat.taken && !seat.connection) {
+      out.Send(connection, PeerWaiting{side, SecondsLeft(seat, now)});
+    }
+  }
+  out.Send(connection, Live{});
+}
+
+std::optional<ErrorReason> Room::Input(int side, const InputEvent& event, Outbox& out) {
+  const Seat& seat = SeatOf(side);
+  if (!started_ || turn_ != side) return ErrorReason::NotYourTurn;
+  // The shooter's game has ended the shot: nothing more until both agree.
+  if (seat.hash || seat.over) return ErrorReason::NotDue;
+  // The game reads its stream in order; a step going back is no game's.
+  if (event.step < lastStep_) return ErrorReason::Malformed;
+  if (LogFull(out)) return std::nullopt;  // the room has ended and said why
+  lastStep_ = event.step;
+  log_.push_back({event.step, event.a, event.b, event.c, static_cast<std::uint8_t>(event.kind)});
+  Broadcast(event, out, seat.connection);
+  return std::nullopt;
+}
+
+std::optional<ErrorReason> Room::Hash(int side, const ShotHash& hash, Outbox& out) {
+  Seat& seat = SeatOf(side);
+  if (!started_ || hash.shot != shot_ || seat.hash || seat.over) return ErrorReason::NotDue;
+  seat.hash = hash;
+  Seat& other = SeatOf(3 - side);
+  if (!other.hash) return std::nullopt;
+  if (*other.hash != *seat.hash) {
+    End(Desync{shot_}, "the sides' games differ after shot " + std::to_string(shot_), out);
+    return std::nullopt;
+  }
+  if (LogFull(out)) return std::nullopt;
+  const ShotAgreed agreed{shot_, hash.next};
+  log_.push_back({agreed.shot, static_cast<std::uint32_t>(agreed.next), 0, 0, SHOT_ENTRY});
+  turn_ = agreed.next;
+  ++shot_;
+  seat.hash.reset();
+  other.hash.reset();
+  Broadcast(agreed, out);
+  return std::nullopt;
+}
+
+std::optional<ErrorReason> Room::Over(int side, const SetOver& over, Outbox& out) {
+  Seat& seat = SeatOf(side);
+  const Seat& other = SeatOf(3 - side);
+  // A set ends between shots: not before the first, not while a shot's
+  // hashes are still coming in.
+  if (turn_ == 0 || seat.hash || other.hash || seat.over) return ErrorReason::NotDue;
+  seat.over = over;
+  if (!other.over) return std::nullopt;
+  if (*other.over != *seat.over) {
+    End(Desync{shot_}, "the sides' games end the set differently", out);
+  } else {
+    End(SetResult{over.rounds},
+        "set over, rounds " + std::to_string(over.rounds[0]) + ":" + std::to_string(over.rounds[1]),
+        out);
+  }
+  return std::nullopt;
+}
+
+void Room::Leave(int side, Outbox& out) {
+  End(PeerLeft{side}, Quoted(SeatOf(side).name) + " left", out);
+}
+
+void Room::Drop(int side, double now, Outbox& out) {
+  Seat& seat = SeatOf(side);
+  seat.connection.reset();
+  seat.droppedAt = now;
+  const std::uint32_t seconds = SecondsLeft(seat, now);
+  Broadcast(PeerWaiting{side, seconds}, out);
+  out.Log("room " + code_ + ": " + Quoted(seat.name) + " lost the connection, waiting " +
+          std::to_string(seconds) + " s");
+}
+
+void Room::DropWatcher(ConnectionId connection) {
+  std::erase(watchers_, connection);
+}
+
+void Room::Expire(double now, Outbox& out) {
+  for (int side : {LEFT_SIDE, RIGHT_SIDE}) {
+    const Seat& seat = SeatOf(side);
+    if (ended_ || !seat.taken || seat.connection) continue;
+    if (now - seat.droppedAt >= limits_.reconnectSeconds) {
+      End(PeerLeft{side}, Quoted(seat.name) + " did not come back, set abandoned", out);
+    }
+  }
+}
+
+std::uint32_t Room::SecondsLeft(const Seat& seat, double now) const {
+  const double left = limits_.reconnectSeconds - (now - seat.droppedAt);
+  return static_cast<std::uint32_t>(std::clamp(std::ceil(left), 0.0, double{MAX_WAIT_SECONDS}));
+}
+
+bool Room::LogFull(Outbox& out) {
+  if (log_.size() < limits_.maxLogEntries) return false;
+  End(Error{ErrorReason::SetTooLong}, "the set outgrew its log, set abandoned", out);
+  return true;
+}
+
+void Room::Broadcast(const ServerMessage& message, Outbox& out,
+                     std::optional<ConnectionId> except) const {
+  for (ConnectionId member : Members()) {
+    if (member != except) out.Send(member, message);
+  }
+}
+
+void Room::End(const ServerMessage& last, const std::string& why, Outbox& out) {
+  Broadcast(last, out);
+  ended_ = true;
+  out.Log("room " + code_ + ": " + why + ", room closed");
+}
+
+}  // namespace net

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "net/messages.h"
+#include "net/outbox.h"
+
+namespace net {
+
+struct RoomLimits {
+  // How long a dropped player's seat is held for them.
+  double reconnectSeconds = 90;
+  std::size_t maxWatchers = 16;
+  // Inputs and agreed shots kept for late watchers and returning players;
+  // twelve bytes each, so the default holds a room's log within 48 KiB.
+  std::size_t maxLogEntries = 4096;
+};
+
+// One online set: two seats, their watchers, whose turn it is, the hashes
+// due after the shot in play, and the log a late arrival catches up from.
+// It knows nothing of sockets: connections are numbers, and everything it
+// says goes through an Outbox. A refused message leaves it as it was.
+class Room {
+ public:
+  Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, Name name, Token token,
+       Outbox& out);
+
+  const RoomCode& Code() const { return code_; }
+  bool Ended() const { return ended_; }
+  // Everyone still connected to the room: the seated players and watchers.
+  std::vector<ConnectionId> Members() const;
+
+  // The right seat's player arrives: the set starts from `seed`.
+  std::optional<ErrorReason> Join(ConnectionId connection, Name name, Token token,
+                                  std::uint32_t seed, double now, Outbox& out);
+  std::optional<ErrorReason> Watch(ConnectionId connection, double now, Outbox& out);
+  // A dropped player comes back with its seat's token; returns the side.
+  std::optional<int> Rejoin(ConnectionId connection, const Token& token, double now, Outbox& out);
+
+  std::optional<ErrorReason> Input(int side, const InputEvent& event, Outbox& out);
+  std::optional<ErrorReason> Hash(int side, const ShotHash& hash, Outbox& out);
+  std::optional<ErrorReason> Over(int side, const SetOver& over, Outbox& out);
+  void Leave(int side, Outbox& out);
+
+  // A seated player's connection is gone; the seat is held for a while.
+  void Drop(int side, double now, Outbox& out);
+  void DropWatcher(ConnectionId connection);
+  // Ends the set of a player whose time to come back has run out.
+  void Expire(double now, Outbox& out);
+
+ private:
+  struct Seat {
+    bool taken = false;
+    Name name;
+    Token token;
+    std::optional<ConnectionId> connection;
+    double droppedAt = 0;
+    std::optional<ShotHash> hash;  // sent for the shot in play
+    std::optional<SetOver> over;
+  };
+  // An input, or (kind SHOT_ENTRY) an agreed shot: step = shot, a = next side.
+  struct LogEntry {
+    std::uint32_t step;
+    std::uint32_t a;
+    std::uint16_t b;
+    std::uint8_t c;
+    std::uint8_t kind;
+  };
+  static constexpr std::uint8_t SHOT_ENTRY = 255;
+
+  Seat& SeatOf(int side) { return seats_[side - 1]; }
+  void Start(std::uint32_t seed, Outbox& out);
+  void CatchUp(ConnectionId connection, double now, Outbox& out) const;
+  // A dropped seat's seconds left to come back.
+  std::uint32_t SecondsLeft(const Seat& seat, double now) const;
+  // To both seats (those connected) and every watcher, `except` left out.
+  void Broadcast(const ServerMessage& message, Outbox& out,
+                 std::optional<ConnectionId> except = std::nullopt) const;
+  void End(const ServerMessage& last, const std::string& why, Outbox& out);
+  bool LogFull(Outbox& out);
+
+  RoomCode code_;
+  RoomLimits limits_;
+  std::array<Seat, 2> seats_;
+  std::vector<ConnectionId> watchers_;
+  bool started_ = false;
+  bool ended_ = false;
+  std::uint32_t seed_ = 0;
+  std::uint32_t shot_ = 0;  // the shot whose hashes are due next
+  int turn_ = 0;            // the side that owns the stream; 0 until shot 0 is agreed
+  std::uint32_t lastStep_ = 0;
+  std::vector<LogEntry> log_;
+};
+
+}  // namespace net

@@ -111,13 +111,16 @@ async function ProcessesShare(browser) {
 }
 const TICKS_PER_SECOND = 100;
 
-// An Emscripten program that does nothing, on the page Emscripten writes:
-// what any page of this kind costs.
+// An Emscripten program that does nothing, on a page that only loads it:
+// what any page of this kind costs. (Emscripten cannot write its own page
+// at -O2 here.)
 function BarePage() {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'ballista-bare-'));
   fs.writeFileSync(path.join(folder, 'bare.c'), 'int main(void) { return 0; }\n');
-  execFileSync('emcc', ['-O2', '-sENVIRONMENT=web', 'bare.c', '-o', 'index.html'],
+  execFileSync('emcc', ['-O2', '-sENVIRONMENT=web', 'bare.c', '-o', 'ballista.js'],
                {cwd: folder, env: {...process.env, NODE_PATH: '/usr/share/nodejs'}});
+  fs.writeFileSync(path.join(folder, 'index.html'),
+                   '<!doctype html><title>bare</title><script src="ballista.js"></script>\n');
   return folder;
 }
 

@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     presentFrame: false,   // a display frame is asked for
     yieldChannel: null,
     audio: null,
+    gestured: false,    // the browser lets the page start sound
     sendSound: null,    // hands samples to the worklet once it is there
     soundWaiting: [],   // samples that came before it
     soundWanted: false, // the game has sound queued
@@ -52,8 +53,11 @@ mergeInto(LibraryManager.library, {
 
     // The sound: samples synthesised by the game are played by an audio
     // worklet, off the main thread; the context runs only while the game
-    // has sound queued and the page is seen.
-    startSound: function() {
+    // has sound queued and the page is seen. Opening the sound device can
+    // take the browser a long moment, so the context is made once the page
+    // has started, not in the handler of the first key; it plays from the
+    // first gesture on.
+    makeSound: function() {
       if (Ballista.audio || Ballista.ended) return;
       try {
         var AudioContext = window.AudioContext || window.webkitAudioContext;
@@ -173,9 +177,15 @@ mergeInto(LibraryManager.library, {
       if (Ballista.waker) Ballista.waker();
     };
     // Browsers start sound only from a gesture.
+    var gesture = function() {
+      Ballista.gestured = true;
+      Ballista.makeSound();
+      Ballista.runSound();
+    };
     ['keydown', 'mousedown', 'touchend'].forEach(function(type) {
-      window.addEventListener(type, Ballista.startSound, true);
+      window.addEventListener(type, gesture, true);
     });
+    (window.requestIdleCallback || setTimeout)(Ballista.makeSound);
     Ballista.pointer.addEventListener('contextmenu', function(event) { event.preventDefault(); });
     // A hidden page does nothing: no sound, and the game's waits last until
     // it is seen again.
@@ -304,7 +314,7 @@ mergeInto(LibraryManager.library, {
   ballista_audio_rate__deps: ['$Ballista'],
   ballista_audio_rate: function() {
     var audio = Ballista.audio;
-    return audio && audio.state !== 'closed' ? audio.sampleRate : 0;
+    return Ballista.gestured && audio && audio.state !== 'closed' ? audio.sampleRate : 0;
   },
 
   ballista_audio_push__deps: ['$Ballista'],

@@ -377,3 +377,87 @@ test('at any size each emulated pixel is a whole multiple, then one smooth step 
   assert.deepEqual(game.problems, []);
   await game.page.close();
 });
+
+test('silence and a hidden tab cost nothing: the sound is suspended, nothing is drawn',
+     async () => {
+  // A context of its own, with a first start's settings.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.puts = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+      ++window.puts;
+      return put.apply(this, args);
+    };
+    // Each of the game's timed waits sets a timer.
+    window.timers = 0;
+    const setTimer = window.setTimeout;
+    window.setTimeout = function(...args) {
+      ++window.timers;
+      return setTimer.apply(this, args);
+    };
+  });
+  await page.setViewport({width: 1000, height: 700});
+  const game = new GamePage(page);
+  await page.goto(site.url);
+  await game.WaitFor('Game Configuration', 40);
+  await game.ChooseComputer();
+  await game.ToScoresheet();
+  await game.Keys('Insert');
+  await game.WaitFor('Enter the new name below');
+  await game.Type('Quiet');
+  await game.Keys('Enter');
+  await game.WaitFor(/ 1 +Quiet /);
+  await game.Keys('Enter');
+  let screen = await game.WaitFor(/Round +1/, 30);
+  const aiming = Date.now() + 60000;
+  while (!Panel(screen).aiming1) {
+    assert.ok(Date.now() < aiming, 'side 1 never got to aim');
+    await sleep(100);
+    screen = await game.Read();
+  }
+  // The turn's chime has played; then the sound device rests.
+  const soundState = () => page.evaluate(() => Ballista.audio && Ballista.audio.state);
+  const rested = Date.now() + 10000;
+  while ((await soundState()) !== 'suspended') {
+    assert.ok(Date.now() < rested, `the sound is ${await soundState()} with nothing to play`);
+    await sleep(100);
+  }
+  const puts = () => page.evaluate(() => window.puts);
+  let before = await puts();
+  await sleep(1000);
+  assert.ok((await puts()) > before, 'the sky is not animated while aiming');
+
+  // Another tab in front: no picture, no sound, and the game waits.
+  const other = await context.newPage();
+  await other.bringToFront();
+  assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+  await sleep(300);
+  before = await puts();
+  const timersBefore = await page.evaluate(() => window.timers);
+  await sleep(2000);
+  assert.equal(await puts(), before, 'a hidden tab still draws');
+  assert.equal(await page.evaluate(() => window.timers), timersBefore,
+               'the game still wakes in a hidden tab');
+  assert.equal(await soundState(), 'suspended');
+  await other.close();
+  await page.bringToFront();
+  before = await puts();
+  await sleep(1000);
+  assert.ok((await puts()) > before, 'the sky stayed still once the tab was seen again');
+
+  await game.Keys('Escape');
+  const back = Date.now() + 60000;
+  for (;;) {
+    const shown = await game.Text();
+    if (shown.includes('Game Configuration')) break;
+    if (shown.includes('Press any key')) await game.Keys('Space');
+    assert.ok(Date.now() < back, `Esc did not lead back to the configuration:\n${shown}`);
+    await sleep(100);
+  }
+  await game.Keys('Escape');
+  await game.WaitEnded();
+  assert.deepEqual(game.problems, []);
+  await context.close();
+});

@@ -37,9 +37,22 @@ document.getElementById('restart').addEventListener('click', function() {
 });
 
 // Kept for play without a network after this visit (not where the page is
-// opened as a file, or where the browser has no workers).
+// opened as a file, or where the browser has no workers). Its fetching of
+// the whole site waits for the game's first picture, which it would delay.
 if ('serviceWorker' in navigator && location.protocol !== 'file:') {
-  navigator.serviceWorker.register('sw.js').catch(function() {});
+  var keepSite = function() {
+    navigator.serviceWorker.register('sw.js').catch(function() {});
+  };
+  if (typeof PerformanceObserver === 'undefined') {
+    window.addEventListener('load', keepSite);
+  } else {
+    var firstFrame = new PerformanceObserver(function(list) {
+      if (!list.getEntriesByName('ballista-first-frame').length) return;
+      firstFrame.disconnect();
+      keepSite();
+    });
+    firstFrame.observe({type: 'mark'});
+  }
 }
 
 // The touch keys: each button is a key press for the game, as the keyboard

@@ -54,8 +54,8 @@ mergeInto(LibraryManager.library, {
     // The sound: samples synthesised by the game are played by an audio
     // worklet, off the main thread; the context runs only while the game
     // has sound queued and the page is seen. Opening the sound device can
-    // take the browser a long moment, so the context is made once the page
-    // has started, not in the handler of the first key; it plays from the
+    // take the browser a long moment, so the context is made once the first
+    // picture is up, not in the handler of the first key; it plays from the
     // first gesture on.
     makeSound: function() {
       if (Ballista.audio || Ballista.ended) return;
@@ -185,7 +185,6 @@ mergeInto(LibraryManager.library, {
     ['keydown', 'mousedown', 'touchend'].forEach(function(type) {
       window.addEventListener(type, gesture, true);
     });
-    (window.requestIdleCallback || setTimeout)(Ballista.makeSound);
     Ballista.pointer.addEventListener('contextmenu', function(event) { event.preventDefault(); });
     // A hidden page does nothing: no sound, and the game's waits last until
     // it is seen again.
@@ -249,6 +248,8 @@ mergeInto(LibraryManager.library, {
     if (!Ballista.firstFrameMarked) {
       Ballista.firstFrameMarked = true;
       performance.mark('ballista-first-frame');
+      // Not before: it would hold up the first picture.
+      (window.requestIdleCallback || setTimeout)(Ballista.makeSound);
     }
   },
 

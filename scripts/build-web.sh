@@ -35,7 +35,6 @@ cmake --build "$work/native" -j"$(nproc)" --target icon_maker
 "$work/native/tools/icon_maker" ballista "$work/icons" "$work/icons/window_icon_pixels.cpp"
 cp "$work/icons/128x128/apps/ballista.png" "$site/icons/ballista-128.png"
 cp "$work/icons/256x256/apps/ballista.png" "$site/icons/ballista-256.png"
-cp "$work/icons/scalable/apps/ballista.svg" "$site/icons/ballista.svg"
 
 # The service worker keeps every file of this build, under a version that
 # changes with any of them.

@@ -54,6 +54,8 @@ def accepted_encodings(header):
 
 class SiteHandler(http.server.BaseHTTPRequestHandler):
     site = "."
+    # Connections kept open: every answer has a length.
+    protocol_version = "HTTP/1.1"
 
     def resolve(self):
         """The file a request names inside the site, or None."""

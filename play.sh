@@ -6,8 +6,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 # --web: the browser build, served on this machine only.
 if [ "${1:-}" = --web ]; then
   "$here/scripts/build-web.sh" "$here/build-web/site"
-  echo "Ballista is at http://127.0.0.1:8080/ (Ctrl+C stops the server)"
-  exec python3 -m http.server 8080 --bind 127.0.0.1 --directory "$here/build-web/site"
+  exec python3 "$here/scripts/serve-web.py" --bind 127.0.0.1 --port 8080 "$here/build-web/site"
 fi
 # The same build as ./test.sh, so that switching between the two rebuilds no game
 # code; playing needs neither the tests nor the benchmarks, nor their tools.

@@ -1,10 +1,15 @@
-// Figures of the browser build (no pass or fail): the download gzipped, the
-// first frame of the configuration screen after navigation, and the main
+// Figures of the browser build (no pass or fail): the download as sent
+// (the precompressed brotli files that scripts/serve-web.py sends), the
+// first frame of the configuration screen after navigation, the main
 // thread's busy time (DevTools TaskDuration) over 20 s windows while the
-// configuration screen waits and while a person aims with the sky animated.
+// configuration screen waits and while a person aims with the sky animated,
+// the CPU of all the browser's processes on a still configuration screen
+// after the first key and in a hidden tab while aiming, against a bare
+// Emscripten page, and the main thread's tasks over 50 ms.
 //
-// Usage: scripts/setup-web.sh && node bench/measure_web.mjs [repeats] [busy]
-// ("busy" measures only the busy time).
+// Usage: scripts/setup-web.sh && node bench/measure_web.mjs [repeats] [busy|processes|tasks]
+// (a mode measures only that; the processes mode needs emcc).
+import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -13,7 +18,9 @@ import zlib from 'node:zlib';
 import {FreshProfile, GamePage, LaunchBrowser, SITE, ServeSite, sleep} from '../tests/web/page_driver.mjs';
 
 const REPEATS = parseInt(process.argv[2] || '3', 10);
-const ONLY_BUSY = process.argv[3] === 'busy';
+// A mode measures only that: busy (main thread), processes (all of the
+// browser's processes against a bare page), tasks (tasks over 50 ms).
+const MODE = process.argv[3] || '';
 const WINDOW_SECONDS = 20;
 
 const median = (values) => {
@@ -26,7 +33,8 @@ function DownloadSize() {
   const sizes = {};
   for (const file of ['ballista.wasm', 'ballista.js', 'index.html']) {
     const data = fs.readFileSync(path.join(SITE, file));
-    sizes[file] = {raw: data.length, gzipped: zlib.gzipSync(data, {level: 9}).length};
+    sizes[file] = {raw: data.length, gzipped: zlib.gzipSync(data, {level: 9}).length,
+                   sent: fs.statSync(path.join(SITE, `${file}.br`)).size};
   }
   return sizes;
 }
@@ -63,13 +71,86 @@ async function BusyShare(page) {
   return (100 * busy) / wall;
 }
 
+// CPU time of the browser and every process it started (renderer, GPU,
+// audio, network), in clock ticks.
+function BrowserTicks(browser) {
+  const parents = new Map();
+  const ticks = new Map();
+  for (const entry of fs.readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = fs.readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(entry, fields[1]);
+      ticks.set(entry, parseInt(fields[11], 10) + parseInt(fields[12], 10));
+    } catch {
+      // The process ended meanwhile.
+    }
+  }
+  const root = String(browser.process().pid);
+  let total = 0;
+  for (const [pid, tick] of ticks) {
+    for (let at = pid; at; at = parents.get(at)) {
+      if (at === root) {
+        total += tick;
+        break;
+      }
+    }
+  }
+  return total;
+}
+
+// Share of one core that all the browser's processes used over the window.
+async function ProcessesShare(browser) {
+  loads.push(os.loadavg()[0]);
+  const start = BrowserTicks(browser);
+  const startWall = Date.now();
+  await sleep(WINDOW_SECONDS * 1000);
+  const used = (BrowserTicks(browser) - start) / TICKS_PER_SECOND;
+  return (100 * used) / ((Date.now() - startWall) / 1000);
+}
+const TICKS_PER_SECOND = 100;
+
+// An Emscripten program that does nothing, on a page that only loads it:
+// what any page of this kind costs. (Emscripten cannot write its own page
+// at -O2 here.)
+function BarePage() {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'ballista-bare-'));
+  fs.writeFileSync(path.join(folder, 'bare.c'), 'int main(void) { return 0; }\n');
+  execFileSync('emcc', ['-O2', '-sENVIRONMENT=web', 'bare.c', '-o', 'ballista.js'],
+               {cwd: folder, env: {...process.env, NODE_PATH: '/usr/share/nodejs'}});
+  fs.writeFileSync(path.join(folder, 'index.html'),
+                   '<!doctype html><title>bare</title><script src="ballista.js"></script>\n');
+  return folder;
+}
+
+async function BareWait(url) {
+  const profile = FreshProfile();
+  const browser = await LaunchBrowser(profile);
+  try {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await sleep(2000);
+    return await ProcessesShare(browser);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
 // A fresh profile each time, so that the page starts on its first screen.
-async function ConfigurationWait(url) {
+// `afterKey`: a key first (which starts the sound), all processes measured.
+async function ConfigurationWait(url, afterKey = false) {
   const profile = FreshProfile();
   const browser = await LaunchBrowser(profile);
   try {
     const game = await GamePage.Open(browser, url);
     await game.WaitFor('Game Configuration', 20);
+    if (afterKey) {
+      await game.Keys('ArrowDown', 'ArrowUp');
+      await sleep(2000);
+      return await ProcessesShare(browser);
+    }
     await sleep(2000);
     return await BusyShare(game.page);
   } finally {
@@ -78,18 +159,15 @@ async function ConfigurationWait(url) {
   }
 }
 
-async function AimingWait(url) {
+// `hidden`: another tab in front, all processes measured.
+async function AimingWait(url, hidden = false) {
   const profile = FreshProfile();
   const browser = await LaunchBrowser(profile);
   try {
     const game = await GamePage.Open(browser, url);
     await game.WaitFor('Game Configuration', 20);
-    await game.Keys('ArrowUp', 'ArrowRight');
-    await game.WaitFor(/Opponent\W+COMPUTER/);
-    await game.Keys('Enter');
-    await game.WaitFor('Select a Computer Skill Level');
-    await game.Keys('Enter');
-    await game.WaitFor('ScoreSheet & Player Selection');
+    await game.ChooseComputer();
+    await game.ToScoresheet();
     await game.Keys('Insert');
     await game.WaitFor('Enter the new name below');
     await game.Type('Bench');
@@ -101,8 +179,62 @@ async function AimingWait(url) {
       await sleep(100);
       screen = await game.Read();
     }
+    if (hidden) {
+      await (await browser.newPage()).bringToFront();
+      await sleep(2000);
+      return await ProcessesShare(browser);
+    }
     await sleep(2000);
     return await BusyShare(game.page);
+  } finally {
+    await browser.close();
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+}
+
+// The main thread's tasks over 50 ms (a long-task observer), from the start
+// through the menus to the battlefield and a new landscape (F3).
+async function LongTasks(url) {
+  const profile = FreshProfile();
+  const browser = await LaunchBrowser(profile);
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.longTasks = [];
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.longTasks.push(Math.round(entry.duration));
+      }).observe({type: 'longtask', buffered: true});
+    });
+    await page.setViewport({width: 1000, height: 700});
+    const game = new GamePage(page);
+    const phases = {};
+    const phase = async (name) => {
+      await sleep(500);
+      phases[name] = await page.evaluate(() => window.longTasks.splice(0));
+    };
+    await page.goto(url);
+    await game.WaitFor('Game Configuration', 20);
+    await phase('start-up');
+    await game.ChooseComputer();
+    await phase('first key');
+    await game.ToScoresheet();
+    await game.Keys('Insert');
+    await game.WaitFor('Enter the new name below');
+    await game.Type('Bench');
+    await game.Keys('Enter');
+    await game.WaitFor(/ 1 +Bench /);
+    await phase('menus');
+    await game.Keys('Enter');
+    let screen = await game.WaitFor(/Round +1/, 30);
+    while (!screen.inks[0].slice(12, 15).includes('#FFFF55')) {
+      await sleep(100);
+      screen = await game.Read();
+    }
+    await phase('to the battlefield');
+    await game.Keys('F3');
+    await sleep(3000);
+    await phase('F3');
+    return phases;
   } finally {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});
@@ -113,13 +245,15 @@ const {server, url} = await ServeSite();
 try {
   const sizes = DownloadSize();
   const total = sizes['ballista.wasm'].gzipped + sizes['ballista.js'].gzipped;
+  const sent = sizes['ballista.wasm'].sent + sizes['ballista.js'].sent;
   console.log(`machine: ${os.cpus().length} x ${os.cpus()[0].model}, load ${os.loadavg()[0].toFixed(2)}`);
   for (const [file, size] of Object.entries(sizes)) {
-    console.log(`download ${file}: ${size.raw} bytes, ${size.gzipped} gzipped`);
+    console.log(`download ${file}: ${size.raw} bytes, ${size.gzipped} gzipped, ${size.sent} sent (brotli)`);
   }
   console.log(`download wasm + js gzipped: ${(total / 1024).toFixed(1)} KiB (${total} bytes)`);
+  console.log(`download wasm + js as sent: ${(sent / 1024).toFixed(1)} KiB (${sent} bytes)`);
 
-  if (!ONLY_BUSY) {
+  if (MODE === '') {
     const profile = FreshProfile();
     const browser = await LaunchBrowser(profile);
     const frames = [];
@@ -130,17 +264,49 @@ try {
                 `(${frames.map((f) => f.toFixed(0)).join(', ')})`);
   }
 
-  const configuration = [];
-  const aiming = [];
-  for (let i = 0; i < REPEATS; ++i) {
-    configuration.push(await ConfigurationWait(url));
-    aiming.push(await AimingWait(url));
-  }
   const show = (values) => values.map((v) => v.toFixed(2)).join(', ');
-  console.log(`main thread busy, configuration screen waiting: median ${median(configuration).toFixed(2)} % ` +
-              `(${show(configuration)}) over ${WINDOW_SECONDS} s windows`);
-  console.log(`main thread busy, aiming with the sky animated: median ${median(aiming).toFixed(2)} % ` +
-              `(${show(aiming)}) over ${WINDOW_SECONDS} s windows`);
+  if (MODE === '' || MODE === 'busy') {
+    const configuration = [];
+    const aiming = [];
+    for (let i = 0; i < REPEATS; ++i) {
+      configuration.push(await ConfigurationWait(url));
+      aiming.push(await AimingWait(url));
+    }
+    console.log(`main thread busy, configuration screen waiting: median ${median(configuration).toFixed(2)} % ` +
+                `(${show(configuration)}) over ${WINDOW_SECONDS} s windows`);
+    console.log(`main thread busy, aiming with the sky animated: median ${median(aiming).toFixed(2)} % ` +
+                `(${show(aiming)}) over ${WINDOW_SECONDS} s windows`);
+  }
+  if (MODE === '' || MODE === 'processes') {
+    const bareSite = BarePage();
+    const bare = await ServeSite({}, bareSite);
+    const figures = {bare: [], still: [], hidden: []};
+    try {
+      // Interleaved, so that the machine's load falls on each alike.
+      for (let i = 0; i < REPEATS; ++i) {
+        figures.bare.push(await BareWait(bare.url));
+        figures.still.push(await ConfigurationWait(url, true));
+        figures.hidden.push(await AimingWait(url, true));
+      }
+    } finally {
+      bare.server.close();
+      fs.rmSync(bareSite, {recursive: true, force: true});
+    }
+    const base = median(figures.bare);
+    for (const [name, label] of [['bare', 'a bare Emscripten page doing nothing'],
+                                 ['still', 'configuration screen still after the first key'],
+                                 ['hidden', 'hidden tab while aiming']]) {
+      console.log(`all browser processes, ${label}: median ${median(figures[name]).toFixed(2)} % ` +
+                  `(${show(figures[name])}), ${(median(figures[name]) / base).toFixed(2)}x the bare page`);
+    }
+  }
+  if (MODE === '' || MODE === 'tasks') {
+    for (let i = 0; i < REPEATS; ++i) {
+      const phases = await LongTasks(url);
+      console.log(`tasks over 50 ms (ms): ${Object.entries(phases).map(
+          ([name, tasks]) => `${name} [${tasks.join(', ')}]`).join('; ')}`);
+    }
+  }
   console.log(`load average at the windows' starts: ${show(loads)}`);
 } finally {
   server.close();

@@ -13,7 +13,7 @@
 #include "input/wait_for_input.h"
 #include "players/name_editor.h"
 #include "players/player_file.h"
-#include "players/scoresheet_screen.h"
+#include "players/scoresheet_drawing.h"
 #include "ui/windows.h"
 
 namespace {

@@ -8,7 +8,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 
-import {FreshProfile, GamePage, LaunchBrowser, ServeSite, sleep} from './page_driver.mjs';
+import {FreshProfile, GamePage, LaunchBrowser, STRICT_POLICY, ServeSite, sleep} from './page_driver.mjs';
 
 let site;
 let browser;
@@ -201,4 +201,263 @@ test('without a store for files the game still runs and says so once', async () 
   assert.match(await game.Text(), /Opponent\W+HUMAN/);
   assert.deepEqual(game.problems, []);
   await page.close();
+});
+
+test('after the end keys reach no host, and "Start again" restarts by Enter, Space or a click',
+     async () => {
+  const game = await GamePage.Open(browser, site.url);
+  for (const press of ['Enter', 'Space', 'click']) {
+    await game.WaitFor('Game Configuration', 40);
+    await game.Keys('Escape');
+    await game.WaitEnded();
+    // Keys after the end: the page takes none of them for the game and
+    // nothing fails; the browser's own F5 is not among them, it would reload.
+    const taken = await game.page.evaluate(() => {
+      window.keysTaken = [];
+      window.addEventListener('keydown', (event) => {
+        if (event.defaultPrevented) window.keysTaken.push(event.key);
+      });
+      return window.keysTaken;
+    });
+    assert.deepEqual(taken, []);
+    await game.Keys('a', 'ArrowUp', 'F3', 'Backspace', 'Escape', 'F1');
+    assert.deepEqual(await game.page.evaluate(() => window.keysTaken), []);
+    assert.ok(await game.Ended());
+    assert.equal(await game.page.evaluate(() => document.activeElement.id), 'restart');
+    const navigated = game.page.waitForNavigation();
+    if (press === 'click') {
+      await game.page.click('#restart');
+    } else {
+      await game.Keys(press);
+    }
+    await navigated;
+    assert.equal(await game.Ended(), false, `${press} did not start the game again`);
+  }
+  await game.WaitFor('Game Configuration', 40);
+  assert.deepEqual(game.problems, []);
+  await game.page.close();
+});
+
+test("the browser's shortcuts stay the browser's, and Alt+letter types nothing", async () => {
+  const game = await GamePage.Open(browser, site.url);
+  await game.WaitFor(/Opponent\W+COMPUTER/, 40);
+  await game.page.evaluate(() => {
+    window.keysTaken = [];
+    window.addEventListener('keydown', (event) => {
+      if (event.defaultPrevented) window.keysTaken.push(event.code);
+    });
+  });
+  const taken = () => game.page.evaluate(() => window.keysTaken.splice(0));
+  const chord = async (modifier, key) => {
+    await game.page.keyboard.down(modifier);
+    await game.page.keyboard.press(key);
+    await game.page.keyboard.up(modifier);
+    await sleep(60);
+  };
+  // Alt+Left and Alt+Right would leave the page: they are pressed with a
+  // handler that keeps the page where it is, to see only whether the game took them.
+  await game.page.evaluate(() => {
+    window.addEventListener('keydown', (event) => {
+      if (event.altKey && event.code.startsWith('Arrow')) event.preventDefault();
+    });
+  });
+  for (const [modifier, key] of [['Control', 'PageDown'], ['Control', 'PageUp'], ['Alt', 'KeyD'],
+                                 ['Alt', 'KeyF'], ['Control', 'KeyL'], ['Alt', 'ArrowLeft']]) {
+    await chord(modifier, key);
+  }
+  await game.Keys('Tab', 'F12');
+  assert.deepEqual(await taken(), [], 'the game took a browser shortcut');
+  // The game's own keys: unmodified, a shifted letter, and the arrows.
+  await game.Keys('ArrowUp', 'ArrowDown');
+  await chord('Shift', 'KeyA');
+  assert.deepEqual(await taken(), ['ArrowUp', 'ArrowDown', 'KeyA']);
+
+  await game.ToScoresheet();
+  await game.Keys('Insert');
+  await game.WaitFor('Enter the new name below');
+  await chord('Alt', 'KeyW');
+  await game.Type('Ab');
+  await game.WaitFor(/Ab/);
+  assert.doesNotMatch(await game.Text(), /wAb/i);
+  await game.Keys('Escape');
+  await game.WaitFor('ScoreSheet & Player Selection');
+  await game.Keys('Escape');
+  await game.WaitEnded();
+  assert.deepEqual(game.problems, []);
+  await game.page.close();
+});
+
+test('under a strict security policy the game runs; where WebAssembly may not, the page says so',
+     async () => {
+  const strict = await ServeSite({'Content-Security-Policy': STRICT_POLICY});
+  const noWasm = await ServeSite({'Content-Security-Policy': "default-src 'self'"});
+  try {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.violations = [];
+      document.addEventListener('securitypolicyviolation', (event) => {
+        window.violations.push(`${event.violatedDirective} ${event.blockedURI}`);
+      });
+    });
+    const game = new GamePage(page);
+    await page.goto(strict.url);
+    await game.WaitFor('Game Configuration', 40);
+    await game.Keys('F1');
+    await sleep(300);
+    assert.deepEqual(await page.evaluate(() => window.violations), []);
+    assert.deepEqual(game.problems, []);
+    assert.equal(await page.evaluate(() => document.getElementById('unable').hidden), true);
+    await page.close();
+
+    const refused = await browser.newPage();
+    await refused.goto(noWasm.url);
+    await refused.waitForFunction(() => !document.getElementById('unable').hidden,
+                                  {timeout: 20000});
+    const said = await refused.evaluate(() => document.getElementById('unable').textContent);
+    assert.match(said, /needs WebAssembly/);
+    await refused.close();
+  } finally {
+    strict.server.close();
+    noWasm.server.close();
+  }
+});
+
+test('at any size each emulated pixel is a whole multiple, then one smooth step down', async () => {
+  const game = await GamePage.Open(browser, site.url);
+  await game.WaitFor('Game Configuration', 40);
+  // Window size and pixel density, and the multiples of each axis the
+  // displayed box (97 % of the largest 4:3 box) needs.
+  for (const [width, height, density, multipleX, multipleY] of [
+    [1280, 720, 1, 2, 2],   // 931 x 698 pixels: 1.455 and 1.746 times 640 x 400
+    // 1865 x 1399 (Chromium's emulation reports a new density only with a new size)
+    [1280, 721, 2, 3, 4],
+    [600, 450, 1, 1, 2],    // 582 x 437: smaller than the screen, which only the browser shrinks
+    [1920, 1080, 1, 3, 3],  // 1397 x 1048
+  ]) {
+    await game.page.setViewport({width, height, deviceScaleFactor: density});
+    await game.page.waitForFunction(
+        (x, y) => document.getElementById('view').width === 640 * x &&
+                  document.getElementById('view').height === 400 * y,
+        {timeout: 5000}, multipleX, multipleY)
+        .catch(async () => {
+          const size = await game.page.evaluate(
+              () => `${document.getElementById('view').width}x${document.getElementById('view').height}`);
+          assert.fail(`at ${width}x${height}@${density} the view is ${size}`);
+        });
+  }
+  // The view is the screen with each pixel repeated, nothing blended, and the
+  // browser smooths only the last step.
+  const mismatches = await game.page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const view = document.getElementById('view');
+    const kx = view.width / screen.width;
+    const ky = view.height / screen.height;
+    const small = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    const large = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+    let wrong = 0;
+    for (let y = 0; y < view.height; ++y) {
+      for (let x = 0; x < view.width; ++x) {
+        const from = (Math.floor(y / ky) * screen.width + Math.floor(x / kx)) * 4;
+        const to = (y * view.width + x) * 4;
+        if (small[from] !== large[to] || small[from + 1] !== large[to + 1] ||
+            small[from + 2] !== large[to + 2]) {
+          ++wrong;
+        }
+      }
+    }
+    return wrong;
+  });
+  assert.equal(mismatches, 0);
+  assert.equal(await game.page.evaluate(
+                   () => getComputedStyle(document.getElementById('view')).imageRendering),
+               'auto');
+  await game.page.setViewport({width: 1000, height: 700});
+  await game.Keys('Escape');
+  await game.WaitEnded();
+  assert.deepEqual(game.problems, []);
+  await game.page.close();
+});
+
+test('silence and a hidden tab cost nothing: the sound is suspended, nothing is drawn',
+     async () => {
+  // A context of its own, with a first start's settings.
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.puts = 0;
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+      ++window.puts;
+      return put.apply(this, args);
+    };
+    // Each of the game's timed waits sets a timer.
+    window.timers = 0;
+    const setTimer = window.setTimeout;
+    window.setTimeout = function(...args) {
+      ++window.timers;
+      return setTimer.apply(this, args);
+    };
+  });
+  await page.setViewport({width: 1000, height: 700});
+  const game = new GamePage(page);
+  await page.goto(site.url);
+  await game.WaitFor('Game Configuration', 40);
+  await game.ChooseComputer();
+  await game.ToScoresheet();
+  await game.Keys('Insert');
+  await game.WaitFor('Enter the new name below');
+  await game.Type('Quiet');
+  await game.Keys('Enter');
+  await game.WaitFor(/ 1 +Quiet /);
+  await game.Keys('Enter');
+  let screen = await game.WaitFor(/Round +1/, 30);
+  const aiming = Date.now() + 60000;
+  while (!Panel(screen).aiming1) {
+    assert.ok(Date.now() < aiming, 'side 1 never got to aim');
+    await sleep(100);
+    screen = await game.Read();
+  }
+  // The turn's chime has played; then the sound device rests.
+  const soundState = () => page.evaluate(() => Ballista.audio && Ballista.audio.state);
+  const rested = Date.now() + 10000;
+  while ((await soundState()) !== 'suspended') {
+    assert.ok(Date.now() < rested, `the sound is ${await soundState()} with nothing to play`);
+    await sleep(100);
+  }
+  const puts = () => page.evaluate(() => window.puts);
+  let before = await puts();
+  await sleep(1000);
+  assert.ok((await puts()) > before, 'the sky is not animated while aiming');
+
+  // Another tab in front: no picture, no sound, and the game waits.
+  const other = await context.newPage();
+  await other.bringToFront();
+  assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+  await sleep(300);
+  before = await puts();
+  const timersBefore = await page.evaluate(() => window.timers);
+  await sleep(2000);
+  assert.equal(await puts(), before, 'a hidden tab still draws');
+  assert.equal(await page.evaluate(() => window.timers), timersBefore,
+               'the game still wakes in a hidden tab');
+  assert.equal(await soundState(), 'suspended');
+  await other.close();
+  await page.bringToFront();
+  before = await puts();
+  await sleep(1000);
+  assert.ok((await puts()) > before, 'the sky stayed still once the tab was seen again');
+
+  await game.Keys('Escape');
+  const back = Date.now() + 60000;
+  for (;;) {
+    const shown = await game.Text();
+    if (shown.includes('Game Configuration')) break;
+    if (shown.includes('Press any key')) await game.Keys('Space');
+    assert.ok(Date.now() < back, `Esc did not lead back to the configuration:\n${shown}`);
+    await sleep(100);
+  }
+  await game.Keys('Escape');
+  await game.WaitEnded();
+  assert.deepEqual(game.problems, []);
+  await context.close();
 });

@@ -13,7 +13,9 @@ export const SITE = process.env.BALLISTA_WEB_SITE || path.join(repo, 'build-web/
 const FONT_SOURCE =
     process.env.BALLISTA_WEB_FONT || path.join(repo, 'build-web/wasm/font/font_glyphs.cpp');
 
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+               '.css': 'text/css', '.json': 'application/manifest+json', '.png': 'image/png',
+               '.svg': 'image/svg+xml'};
 
 // The glyph tables of the generated font source: 256 x 16 rows, then 256 x 14.
 function ReadGlyphs() {
@@ -27,22 +29,34 @@ function ReadGlyphs() {
   return {16: table('GLYPHS_8X16', 16), 14: table('GLYPHS_8X14', 14)};
 }
 
-export function ServeSite() {
+// The strict policy a careful host serves the site under.
+export const STRICT_POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
+// Serves the site on loopback; `headers` go with every answer.
+export function ServeSite(headers = {}, site = SITE) {
   for (const file of ['index.html', 'ballista.js', 'ballista.wasm']) {
-    if (!fs.existsSync(path.join(SITE, file))) {
-      throw new Error(`${SITE}/${file} is missing: run scripts/setup-web.sh first`);
+    if (!fs.existsSync(path.join(site, file))) {
+      throw new Error(`${site}/${file} is missing: run scripts/setup-web.sh first`);
     }
   }
   const server = http.createServer((request, response) => {
     let name = new URL(request.url, 'http://localhost').pathname;
     if (name === '/') name = '/index.html';
-    fs.readFile(path.join(SITE, path.normalize(name)), (error, data) => {
+    const file = path.join(site, path.normalize(name));
+    // The precompressed copy the browser accepts, as scripts/serve-web.py sends it.
+    const accepted = request.headers['accept-encoding'] || '';
+    const encoding = [['br', '.br'], ['gzip', '.gz']].find(
+        ([token, suffix]) => accepted.includes(token) && fs.existsSync(file + suffix));
+    fs.readFile(encoding ? file + encoding[1] : file, (error, data) => {
       if (error) {
         response.writeHead(404);
         response.end();
         return;
       }
-      response.writeHead(200, {'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream'});
+      response.writeHead(200, {...headers,
+                               ...(encoding ? {'Content-Encoding': encoding[0]} : {}),
+                               'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding',
+                               'Content-Type': TYPES[path.extname(name)] || 'application/octet-stream'});
       response.end(data);
     });
   });
@@ -60,6 +74,21 @@ export async function LaunchBrowser(userDataDir) {
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--autoplay-policy=no-user-gesture-required'],
   });
+}
+
+// A site server and a browser with a profile of its own, for one test file.
+export async function StartSession() {
+  const site = await ServeSite();
+  const profile = FreshProfile();
+  const browser = await LaunchBrowser(profile);
+  return {
+    site, browser,
+    async Close() {
+      await browser.close();
+      site.server.close();
+      fs.rmSync(profile, {recursive: true, force: true});
+    },
+  };
 }
 
 export function FreshProfile() {
@@ -188,7 +217,7 @@ export class GamePage {
   async ClickCell(row, column, cellHeight) {
     const box = await this.page.evaluate(() => {
       const canvas = document.getElementById('screen');
-      const rect = canvas.getBoundingClientRect();
+      const rect = document.getElementById('view').getBoundingClientRect();
       return {left: rect.left, top: rect.top, width: rect.width, height: rect.height,
               pixelsWide: canvas.width, pixelsHigh: canvas.height};
     });
@@ -200,9 +229,31 @@ export class GamePage {
     await this.page.mouse.up();
   }
 
+  // From the configuration screen: the computer as the opponent.
+  async ChooseComputer() {
+    await this.Keys('ArrowUp', 'ArrowRight');
+    await this.WaitFor(/Opponent\W+COMPUTER/);
+  }
+
+  // From the configuration screen against the computer: its skill, then the scoresheet.
+  async ToScoresheet() {
+    await this.Keys('Enter');
+    await this.WaitFor('Select a Computer Skill Level');
+    await this.Keys('Enter');
+    await this.WaitFor('ScoreSheet & Player Selection');
+  }
+
   // Whether the page says that the program has ended.
   async Ended() {
     return this.page.evaluate(() => !document.getElementById('ended').hidden);
+  }
+
+  async WaitEnded(seconds = 20) {
+    const deadline = Date.now() + seconds * 1000;
+    while (!(await this.Ended())) {
+      if (Date.now() > deadline) throw new Error('the page never said that the program ended');
+      await sleep(100);
+    }
   }
 }
 

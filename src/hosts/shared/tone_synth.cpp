@@ -33,6 +33,12 @@ void ToneSynth::Render(float* samples, int count) {
   for (int i = 0; i < count; ++i) samples[i] = NextSample();
 }
 
+bool ToneSynth::Idle() {
+  if (samplesLeft_ > 0 || gain_ > 0) return false;
+  std::lock_guard lock(mutex_);
+  return queue_.empty();
+}
+
 bool ToneSynth::StartNextTone() {
   Tone tone;
   {

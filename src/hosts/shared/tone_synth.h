@@ -23,6 +23,9 @@ class ToneSynth {
   void Clear();
   // Fills `count` mono samples.
   void Render(float* samples, int count);
+  // Whether nothing is queued, under way or fading out: Render gives only
+  // silence until the next Queue. On the rendering side, like Render.
+  bool Idle();
 
  private:
   bool StartNextTone();

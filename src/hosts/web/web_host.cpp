@@ -56,21 +56,10 @@ bool OneCharacter(std::string_view text) {
   return starts == 1;
 }
 
-// The sound renderer the page's audio callback pulls from.
-ToneSynth* activeSynth = nullptr;
-
 }  // namespace
 
 // The host whose picture the page's display frames show.
 static WebHost::Impl* activeHost = nullptr;
-
-extern "C" EMSCRIPTEN_KEEPALIVE void ballista_audio_render(float* samples, int count) {
-  if (activeSynth != nullptr) {
-    activeSynth->Render(samples, count);
-  } else {
-    std::fill(samples, samples + count, 0.0f);
-  }
-}
 
 struct WebHost::Impl {
   Pc* pc = nullptr;
@@ -95,11 +84,11 @@ struct WebHost::Impl {
 
   std::unique_ptr<ToneSynth> synth;
   int synthRate = 0;
+  std::vector<float> samples;  // the tones queued since the last wait
   bool audioRunning = false;
   double queueEnd = 0;
 
   ~Impl() {
-    if (activeSynth == synth.get()) activeSynth = nullptr;
     if (activeHost == this) activeHost = nullptr;
   }
 
@@ -233,9 +222,10 @@ struct WebHost::Impl {
       if (!event.repeat) ballista_save_picture();
       return true;
     }
-    if (code == "F12") return true;  // not the browser's tools over the game
     if (pc == nullptr) return false;
+    const KeyModifiers held{event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
     if (const auto pcKey = PcKeyOf(HostKeyOfCode(code), KeypadTyped(key))) {
+      if (!GameKeyModifiers(false, held)) return false;
       if (pcKey->kind == PcKey::Kind::EXTENDED) {
         pc->keyboard.PushExtended(pcKey->code);
       } else {
@@ -244,9 +234,7 @@ struct WebHost::Impl {
       Input();
       return true;
     }
-    // Typed text; Ctrl+Alt is how some layouts type their third characters.
-    const bool command = (event.ctrlKey && !event.altKey) || event.metaKey;
-    if (command || !OneCharacter(key)) return false;
+    if (!GameKeyModifiers(true, held) || !OneCharacter(key)) return false;
     const std::vector<std::uint8_t> codes = TextToCp437(key);
     for (const std::uint8_t c : codes) pc->keyboard.PushCharacter(c);
     if (!codes.empty()) Input();
@@ -320,10 +308,8 @@ struct WebHost::Impl {
     const int rate = ballista_audio_rate();
     if (rate == 0) return;  // no gesture yet, or the browser refused: silence
     if (!synth || synthRate != rate) {
-      if (activeSynth == synth.get()) activeSynth = nullptr;
       synth = std::make_unique<ToneSynth>(rate);
       synthRate = rate;
-      activeSynth = synth.get();
     }
     const double now = Now();
     queueEnd = std::max(queueEnd, now) + tone.units / (UNITS_PER_TICK * TICKS_PER_SECOND);
@@ -334,7 +320,19 @@ struct WebHost::Impl {
     }
   }
 
-  // Once everything queued has played, the page stops pulling silence.
+  // The tones queued since the last wait go to the page's worklet in one
+  // piece: the tones of one sound follow each other without a fade.
+  void SendSound() {
+    if (!synth) return;
+    samples.clear();
+    while (!synth->Idle()) {
+      samples.push_back(0.0f);
+      synth->Render(&samples.back(), 1);
+    }
+    if (!samples.empty()) ballista_audio_push(samples.data(), static_cast<int>(samples.size()));
+  }
+
+  // Once everything queued has played, the page's sound is suspended.
   void StopSoundWhenDone(double now) {
     if (audioRunning && now >= queueEnd + AUDIO_STOP_AFTER_SECONDS) {
       ballista_audio_run(0);
@@ -351,6 +349,7 @@ struct WebHost::Impl {
   void WaitUntil(double deadline, bool untilInput) {
     const long inputBefore = inputEvents;
     holding = !untilInput;
+    SendSound();
     for (;;) {
       const double now = Now();
       ShowPointer();
@@ -383,11 +382,26 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* host) {
   return false;
 }
 
+// Hands the page's key and mouse events to `impl`, or with nullptr stops
+// them reaching any host, so that none arrives after the host has gone.
+void Listen(WebHost::Impl* impl) {
+  const bool on = impl != nullptr;
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl, false,
+                                  on ? OnKeyDown : nullptr);
+  emscripten_set_mousedown_callback(POINTER_TARGET, impl, false, on ? OnMouse : nullptr);
+  emscripten_set_mousemove_callback(POINTER_TARGET, impl, false, on ? OnMouse : nullptr);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl, false,
+                                  on ? OnMouse : nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl, false, on ? OnBlur : nullptr);
+}
+
 }  // namespace
 
 WebHost::WebHost() : impl_(std::make_unique<Impl>()) {}
 
-WebHost::~WebHost() = default;
+WebHost::~WebHost() {
+  if (impl_->open) Listen(nullptr);
+}
 
 void WebHost::Open() {
   std::vector<std::uint32_t> arrow;
@@ -400,12 +414,7 @@ void WebHost::Open() {
     }
   }
   ballista_page_open(arrow.data(), ARROW_WIDTH, static_cast<int>(ARROW.size()));
-  Impl* impl = impl_.get();
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl, false, OnKeyDown);
-  emscripten_set_mousedown_callback(POINTER_TARGET, impl, false, OnMouse);
-  emscripten_set_mousemove_callback(POINTER_TARGET, impl, false, OnMouse);
-  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl, false, OnMouse);
-  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, impl, false, OnBlur);
+  Listen(impl_.get());
   impl_->open = true;
 }
 
@@ -415,6 +424,9 @@ void WebHost::ReportError(const std::string& message) {
 }
 
 void WebHost::Close() {
+  // The page's own keys (the end panel's button) work again from here on.
+  if (impl_->open) Listen(nullptr);
+  impl_->open = false;
   impl_->pc = nullptr;
   if (activeHost == impl_.get()) activeHost = nullptr;
   if (impl_->audioRunning) ballista_audio_run(0);

@@ -9,7 +9,7 @@ struct KeyEntry {
   HostKey host;
 };
 
-constexpr std::array<KeyEntry, 36> CODES{{
+constexpr std::array<KeyEntry, 35> CODES{{
     {"F1", HostKey::F1},
     {"F2", HostKey::F2},
     {"F3", HostKey::F3},
@@ -45,7 +45,6 @@ constexpr std::array<KeyEntry, 36> CODES{{
     {"NumpadEnter", HostKey::ENTER},
     {"Escape", HostKey::ESCAPE},
     {"Backspace", HostKey::BACKSPACE},
-    {"Tab", HostKey::TAB},
 }};
 
 }  // namespace
@@ -59,4 +58,10 @@ HostKey HostKeyOfCode(std::string_view code) {
 
 bool KeypadTyped(std::string_view key) {
   return key.size() == 1 && ((key[0] >= '0' && key[0] <= '9') || key[0] == '.' || key[0] == ',');
+}
+
+bool GameKeyModifiers(bool typed, const KeyModifiers& held) {
+  if (held.meta) return false;
+  if (!held.ctrl && !held.alt) return true;
+  return typed && held.ctrl && held.alt;
 }

@@ -27,7 +27,9 @@ void ballista_toggle_fullscreen();
 void ballista_save_picture();
 // Sample rate of the page's sound, 0 until a gesture has started it.
 int ballista_audio_rate();
-// Starts and stops pulling samples through ballista_audio_render.
+// Plays `count` mono samples after those sent before.
+void ballista_audio_push(const float* samples, int count);
+// Runs the page's sound, or suspends it while nothing is to be heard.
 void ballista_audio_run(int running);
 // Mounts the persistent store at the working directory and loads it (Asyncify).
 void ballista_mount_store();

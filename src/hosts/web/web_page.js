@@ -13,9 +13,10 @@ mergeInto(LibraryManager.library, {
     presentFrame: false,   // a display frame is asked for
     yieldChannel: null,
     audio: null,
-    audioNode: null,
-    audioBuffer: 0,
-    audioSamples: 0,
+    gestured: false,    // the browser lets the page start sound
+    sendSound: null,    // hands samples to the worklet once it is there
+    soundWaiting: [],   // samples that came before it
+    soundWanted: false, // the game has sound queued
     storePersistent: false,
     syncing: false,
     syncPending: false,
@@ -52,32 +53,67 @@ mergeInto(LibraryManager.library, {
       if (waker) Promise.resolve().then(waker);
     },
 
-    startSound: function() {
+    // The sound: samples synthesised by the game are played by an audio
+    // worklet, off the main thread; the context runs only while the game
+    // has sound queued and the page is seen. Opening the sound device can
+    // take the browser a long moment, so the context is made once the first
+    // picture is up, not in the handler of the first key; it plays from the
+    // first gesture on.
+    makeSound: function() {
       if (Ballista.audio || Ballista.ended) return;
       try {
         var AudioContext = window.AudioContext || window.webkitAudioContext;
         Ballista.audio = new AudioContext({latencyHint: 'interactive'});
-        var size = 1024;
-        var node = Ballista.audio.createScriptProcessor(size, 0, 1);
-        Ballista.audioSamples = size;
-        Ballista.audioBuffer = _malloc(size * 4);
-        node.onaudioprocess = function(event) {
-          var output = event.outputBuffer.getChannelData(0);
-          _ballista_audio_render(Ballista.audioBuffer, output.length);
-          var samples = HEAPF32.subarray(Ballista.audioBuffer >> 2,
-                                         (Ballista.audioBuffer >> 2) + output.length);
-          output.set(samples);
-          // How much sound has played, for whoever looks at the page.
-          if (samples.some(function(sample) { return sample !== 0; })) {
-            Module['soundBlocksPlayed'] = (Module['soundBlocksPlayed'] || 0) + 1;
-          }
-        };
-        Ballista.audioNode = node;
-        var resumed = Ballista.audio.resume();
-        if (resumed && resumed.catch) resumed.catch(function() {});
       } catch (error) {
         Ballista.audio = null;  // no sound, and nothing else changes
+        return;
       }
+      var audio = Ballista.audio;
+      var played = function() {
+        Module['soundBlocksPlayed'] = (Module['soundBlocksPlayed'] || 0) + 1;
+      };
+      var ready = function(send) {
+        Ballista.sendSound = send;
+        Ballista.soundWaiting.forEach(send);
+        Ballista.soundWaiting = [];
+      };
+      if (audio.audioWorklet && typeof AudioWorkletNode !== 'undefined') {
+        audio.audioWorklet.addModule('audio_worklet.js').then(function() {
+          var node = new AudioWorkletNode(audio, 'ballista-speaker',
+                                          {numberOfInputs: 0, outputChannelCount: [1]});
+          node.port.onmessage = played;
+          node.connect(audio.destination);
+          ready(function(samples) { node.port.postMessage(samples, [samples.buffer]); });
+        }).catch(function() {});
+      } else {
+        // Pages served to another machine without https have no worklets.
+        var blocks = [];
+        var processor = audio.createScriptProcessor(1024, 0, 1);
+        processor.onaudioprocess = function(event) {
+          var output = event.outputBuffer.getChannelData(0);
+          var filled = 0;
+          while (filled < output.length && blocks.length > 0) {
+            var block = blocks[0];
+            var count = Math.min(output.length - filled, block.length);
+            output.set(block.subarray(0, count), filled);
+            filled += count;
+            blocks[0] = block.subarray(count);
+            if (blocks[0].length === 0) blocks.shift();
+          }
+          if (filled > 0) played();
+          output.fill(0, filled);
+        };
+        processor.connect(audio.destination);
+        ready(function(samples) { blocks.push(samples); });
+      }
+      Ballista.runSound();
+    },
+
+    runSound: function() {
+      var audio = Ballista.audio;
+      if (!audio || audio.state === 'closed') return;
+      var change = Ballista.soundWanted && !document.hidden ? audio.resume() : audio.suspend();
+      if (change && change.catch) change.catch(function() {});
     },
 
     // Saved files reach the browser's store after every change: the changes
@@ -202,10 +238,11 @@ mergeInto(LibraryManager.library, {
     },
   },
 
-  ballista_page_open__deps: ['$Ballista'],
+  ballista_page_open__deps: ['$Ballista', '$BallistaView'],
   ballista_page_open: function(arrow, width, height) {
     Ballista.screen = document.getElementById('screen');
     Ballista.context = Ballista.screen.getContext('2d', {alpha: false});
+    BallistaView.open(Ballista.screen);
     Ballista.pointer = document.getElementById('pointer');
     Ballista.pointerContext = Ballista.pointer.getContext('2d');
     var pixels = new Uint8ClampedArray(HEAPU8.slice(arrow, arrow + width * height * 4));
@@ -215,10 +252,21 @@ mergeInto(LibraryManager.library, {
       if (Ballista.waker) Ballista.waker();
     };
     // Browsers start sound only from a gesture.
+    var gesture = function() {
+      Ballista.gestured = true;
+      Ballista.makeSound();
+      Ballista.runSound();
+    };
     ['keydown', 'mousedown', 'touchend'].forEach(function(type) {
-      window.addEventListener(type, Ballista.startSound, true);
+      window.addEventListener(type, gesture, true);
     });
     Ballista.pointer.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+    // A hidden page does nothing: no sound, and the game's waits last until
+    // it is seen again.
+    document.addEventListener('visibilitychange', function() {
+      Ballista.runSound();
+      if (!document.hidden && Ballista.waker) Ballista.waker();
+    });
   },
 
   ballista_wait__deps: ['$Ballista'],
@@ -233,7 +281,7 @@ mergeInto(LibraryManager.library, {
         Ballista.waker = null;
         wakeUp();
       };
-      if (seconds === Infinity) return;
+      if (seconds === Infinity || document.hidden) return;
       var ms = seconds * 1000;
       // A timer rounded up ends the wait at once when it fires, where one
       // rounded down would leave a sliver to sleep again. Timers are late by
@@ -262,7 +310,7 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  ballista_put__deps: ['$Ballista'],
+  ballista_put__deps: ['$Ballista', '$BallistaView'],
   ballista_put: function(pixels, frameWidth, frameHeight, x, y, width, height) {
     var screen = Ballista.screen;
     if (screen.width !== frameWidth || screen.height !== frameHeight) {
@@ -271,9 +319,12 @@ mergeInto(LibraryManager.library, {
     }
     var data = new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4);
     Ballista.context.putImageData(new ImageData(data, width, height), x, y);
+    BallistaView.show(x, y, width, height);
     if (!Ballista.firstFrameMarked) {
       Ballista.firstFrameMarked = true;
       performance.mark('ballista-first-frame');
+      // Not before: it would hold up the first picture.
+      (window.requestIdleCallback || setTimeout)(Ballista.makeSound);
     }
   },
 
@@ -299,11 +350,17 @@ mergeInto(LibraryManager.library, {
 
   ballista_toggle_fullscreen__deps: ['$Ballista'],
   ballista_toggle_fullscreen: function() {
+    // Some browsers know fullscreen only by their prefixed names, which
+    // return no promise.
     var stage = document.getElementById('stage');
-    if (document.fullscreenElement) {
-      document.exitFullscreen().catch(function() {});
-    } else if (stage.requestFullscreen) {
-      stage.requestFullscreen().catch(function() {});
+    var settle = function(result) {
+      if (result && result.catch) result.catch(function() {});
+    };
+    if (document.fullscreenElement || document.webkitFullscreenElement) {
+      settle((document.exitFullscreen || document.webkitExitFullscreen).call(document));
+    } else {
+      var enter = stage.requestFullscreen || stage.webkitRequestFullscreen;
+      if (enter) settle(enter.call(stage));
     }
   },
 
@@ -333,22 +390,23 @@ mergeInto(LibraryManager.library, {
   ballista_audio_rate__deps: ['$Ballista'],
   ballista_audio_rate: function() {
     var audio = Ballista.audio;
-    return audio && audio.state === 'running' ? audio.sampleRate : 0;
+    return Ballista.gestured && audio && audio.state !== 'closed' ? audio.sampleRate : 0;
+  },
+
+  ballista_audio_push__deps: ['$Ballista'],
+  ballista_audio_push: function(samples, count) {
+    var copy = HEAPF32.slice(samples >> 2, (samples >> 2) + count);
+    if (Ballista.sendSound) {
+      Ballista.sendSound(copy);
+    } else {
+      Ballista.soundWaiting.push(copy);
+    }
   },
 
   ballista_audio_run__deps: ['$Ballista'],
   ballista_audio_run: function(running) {
-    var node = Ballista.audioNode;
-    if (!node) return;
-    try {
-      if (running) {
-        node.connect(Ballista.audio.destination);
-      } else {
-        node.disconnect();
-      }
-    } catch (error) {
-      // Already in that state.
-    }
+    Ballista.soundWanted = !!running;
+    Ballista.runSound();
   },
 
   ballista_mount_store__deps: ['$Ballista', '$FS', '$IDBFS'],

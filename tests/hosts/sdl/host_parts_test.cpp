@@ -80,6 +80,27 @@ TEST(ToneSynth, ToneFadesInAndOutWellBelowFullScale) {
             static_cast<int>(samples.size()) - end - RAMP_SAMPLES - 1);
 }
 
+// The browser renders each burst of tones at once, up to Idle().
+TEST(ToneSynth, IdleOnceTheQueuedTonesAndTheirFadeHaveBeenRendered) {
+  ToneSynth synth(RATE);
+  EXPECT_TRUE(synth.Idle());
+  synth.Queue({SILENT_FREQUENCY, 32});
+  synth.Queue({1000, 32});
+  EXPECT_FALSE(synth.Idle());
+  std::vector<float> samples;
+  while (!synth.Idle()) {
+    samples.push_back(0);
+    synth.Render(&samples.back(), 1);
+    ASSERT_LT(samples.size(), 100000u);
+  }
+  // Both ticks, then the fade, and nothing after.
+  const int tones = static_cast<int>(std::floor(SamplesOfUnits(64)));
+  EXPECT_GE(static_cast<int>(samples.size()), tones + RAMP_SAMPLES - 1);
+  EXPECT_LE(static_cast<int>(samples.size()), tones + RAMP_SAMPLES + 1);
+  EXPECT_NE(samples[tones + RAMP_SAMPLES / 2], 0.0f);
+  EXPECT_EQ(FirstSound(Render(synth, 4000)), 4000);
+}
+
 TEST(ToneSynth, HighTonesAreAveragedOverEachSample) {
   ToneSynth synth(RATE);
   synth.Queue({5000, 320});

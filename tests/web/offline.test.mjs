@@ -1,0 +1,111 @@
+// The site as an installed app: Chromium finds it installable, it starts
+// without a network after one visit, and a new build takes over at the next
+// start with the saved settings kept.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {FreshProfile, GamePage, LaunchBrowser, SITE, ServeSite, sleep} from './page_driver.mjs';
+
+let browser;
+let profile;
+let copy;
+
+before(async () => {
+  profile = FreshProfile();
+  browser = await LaunchBrowser(profile);
+  // A copy of the site, which the update test changes as a new build would.
+  copy = fs.mkdtempSync(path.join(os.tmpdir(), 'ballista-site-'));
+  fs.cpSync(SITE, copy, {recursive: true});
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (profile) fs.rmSync(profile, {recursive: true, force: true});
+  if (copy) fs.rmSync(copy, {recursive: true, force: true});
+});
+
+const controlled = (page) =>
+  page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+
+test('installable, and after one visit the game starts without the server', async () => {
+  const site = await ServeSite();
+  let game;
+  try {
+    game = await GamePage.Open(browser, site.url);
+    await game.WaitFor('Game Configuration', 40);
+    const session = await game.page.createCDPSession();
+    const {installabilityErrors} = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    const manifest = await game.page.evaluate(async () => (await fetch('manifest.json')).json());
+    for (const icon of manifest.icons) {
+      const type = await game.page.evaluate(async (src) => {
+        const answer = await fetch(src);
+        return answer.ok ? answer.headers.get('Content-Type') : `missing: ${answer.status}`;
+      }, icon.src);
+      assert.equal(type, icon.type, icon.src);
+    }
+    await game.page.evaluate(() => navigator.serviceWorker.ready);
+    // Served until the worker has kept every file.
+    await game.page.reload();
+    await controlled(game.page);
+  } finally {
+    site.server.close();
+    site.server.closeAllConnections();
+  }
+  await game.page.reload();
+  await game.WaitFor('Game Configuration', 40);
+  assert.deepEqual(game.problems, []);
+  await game.page.close();
+});
+
+test('a new build takes over at the next start and the settings stay', async () => {
+  const site = await ServeSite({}, copy);
+  try {
+    let game = await GamePage.Open(browser, site.url);
+    await game.WaitFor('Game Configuration', 40);
+    await game.page.evaluate(() => navigator.serviceWorker.ready);
+    await game.page.reload();
+    await controlled(game.page);
+    await game.WaitFor('Game Configuration', 40);
+    await game.ChooseComputer();
+    await game.ToScoresheet();
+    await game.Keys('Escape');
+    await game.WaitEnded();
+    await game.page.close();
+
+    // A new build: another page title, and a worker of another version.
+    const index = path.join(copy, 'index.html');
+    fs.writeFileSync(index, fs.readFileSync(index, 'utf8').replace('<title>Ballista</title>',
+                                                                     '<title>Ballista 2</title>'));
+    for (const suffix of ['.br', '.gz']) fs.rmSync(index + suffix, {force: true});
+    const worker = path.join(copy, 'sw.js');
+    fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/VERSION = '[^']*'/,
+                                                                       "VERSION = 'next'"));
+    for (const suffix of ['.br', '.gz']) fs.rmSync(worker + suffix, {force: true});
+
+    // The open start still runs the version it began with; the next one runs the new.
+    game = await GamePage.Open(browser, site.url);
+    await game.WaitFor(/Opponent\W+COMPUTER/, 40);
+    assert.equal(await game.page.title(), 'Ballista');
+    await game.page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const deadline = Date.now() + 20000;
+      while (!registration.waiting && Date.now() < deadline) {
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    });
+    await game.page.close();
+    await sleep(500);
+    game = await GamePage.Open(browser, site.url);
+    await game.WaitFor(/Opponent\W+COMPUTER/, 40);
+    assert.equal(await game.page.title(), 'Ballista 2');
+    assert.deepEqual(game.problems, []);
+    await game.page.close();
+  } finally {
+    site.server.close();
+  }
+});

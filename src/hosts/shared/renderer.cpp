@@ -153,10 +153,12 @@ ScreenRect FrameRenderer::Update(Pc& pc, bool blinkOn, bool cursorOn) {
   mode_ = pc.Mode();
   if (mode_ == ScreenMode::TEXT) {
     pc.graphics.TakeDirty();
-    return UpdateText(pc.text, blinkOn, cursorOn, whole);
+    changed_ = UpdateText(pc.text, blinkOn, cursorOn, whole);
+  } else {
+    pc.text.TakeDirty();
+    changed_ = UpdateGraphics(pc.graphics, whole);
   }
-  pc.text.TakeDirty();
-  return UpdateGraphics(pc.graphics, whole);
+  return changed_.Bounds();
 }
 
 ScreenRect FrameRenderer::UpdateText(TextScreen& screen, bool blinkOn, bool cursorOn, bool whole) {
@@ -187,13 +189,13 @@ ScreenRect FrameRenderer::UpdateText(TextScreen& screen, bool blinkOn, bool curs
           cells.bottom * TEXT_CELL_HEIGHT};
 }
 
-ScreenRect FrameRenderer::UpdateGraphics(GraphicsScreen& screen, bool whole) {
-  ScreenRect area = screen.TakeDirty();
+ScreenRegion FrameRenderer::UpdateGraphics(GraphicsScreen& screen, bool whole) {
+  ScreenRegion areas = screen.TakeDirty();
   if (whole || frame_.width != screen.Width() || frame_.height != screen.Height()) {
     Resize(frame_, screen.Width(), screen.Height());
-    area = {0, 0, screen.Width(), screen.Height()};
+    areas = ScreenRect{0, 0, screen.Width(), screen.Height()};
   }
   frame_.border = OPAQUE;
-  RenderGraphicsPixels(screen, area, frame_);
-  return area;
+  for (const ScreenRect& area : areas) RenderGraphicsPixels(screen, area, frame_);
+  return areas;
 }

@@ -43,6 +43,25 @@ TEST_F(Tracking, ShowsTheWholeFrameFirstThenOnlyTheSpecksChangedApart) {
   EXPECT_EQ(RectsOf(screen.ShowFrame(0.03)), (std::vector<ScreenRect>{{0, 0, 640, 400}}));
 }
 
+TEST_F(Tracking, TakesTheFrameAsShownNowAndDrawsItWholeNextTime) {
+  pc.SetTextMode();
+  pc.text.SetColour(16 + 14, 1);
+  pc.text.Print("blinking");
+  screen.ShowFrame(0);
+  pc.text.Print(" and more");
+  for (const double now : {BLINK_HALF_PERIOD_SECONDS + 0.01, BLINK_HALF_PERIOD_SECONDS + 0.02}) {
+    Frame expected;
+    RenderFrame(pc, PhaseOn(now, BLINK_HALF_PERIOD_SECONDS),
+                PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS), expected);
+    const Frame taken = screen.TakeFrame(now);
+    EXPECT_EQ(taken.width, expected.width);
+    EXPECT_EQ(taken.height, expected.height);
+    EXPECT_TRUE(taken.pixels == expected.pixels) << "at " << now;
+  }
+  EXPECT_TRUE(screen.FrameChanged(0.3));
+  EXPECT_EQ(RectsOf(screen.ShowFrame(0.3)), (std::vector<ScreenRect>{{0, 0, 640, 400}}));
+}
+
 TEST_F(Tracking, BlinkingTextAndTheCursorAloneAskForPresentsAsTimePasses) {
   constexpr double NEVER = INFINITY;
   pc.SetTextMode();

@@ -12,7 +12,6 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <utility>
 
 #include "hosts/sdl/event_wait.h"
 #include "hosts/sdl/gamepad.h"
@@ -21,7 +20,6 @@
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
-#include "hosts/shared/blinking.h"
 #include "hosts/shared/cp437_text.h"
 #include "hosts/shared/local_time.h"
 #include "hosts/shared/renderer.h"
@@ -271,12 +269,9 @@ struct SdlHost::Impl {
 
   // The emulated screen as it is now, at its native resolution.
   void SaveScreen() {
-    if (pc == nullptr) return;
+    if (!screen) return;
     const double now = Now();
-    Frame shot;
-    RenderFrame(*pc, PhaseOn(now, BLINK_HALF_PERIOD_SECONDS),
-                PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS), shot);
-    const std::string name = SaveScreenshot(std::move(shot));
+    const std::string name = SaveScreenshot(screen->TakeFrame(now));
     if (name.empty()) return;
     std::error_code error;
     const std::filesystem::path where = std::filesystem::absolute(name, error);

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
@@ -43,11 +44,14 @@ void PrefaultPages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t byt
 #endif
 }
 
+// A frame of another size is drawn whole, so the old pixels go first: no
+// moment holds both, and a smaller mode's frame holds no more than it needs.
 void Resize(Frame& frame, int width, int height) {
   const std::size_t size = static_cast<std::size_t>(width) * height;
   frame.width = width;
   frame.height = height;
-  if (frame.pixels.capacity() < size) {
+  if (frame.pixels.capacity() != size) {
+    std::vector<std::uint32_t>().swap(frame.pixels);
     frame.pixels.reserve(size);
     PrefaultPages(frame.pixels.data(), size * sizeof(std::uint32_t));
   }
@@ -145,6 +149,11 @@ void RenderFrame(const Pc& pc, bool blinkOn, bool cursorOn, Frame& frame) {
   } else {
     RenderGraphicsScreen(pc.graphics, frame);
   }
+}
+
+Frame FrameRenderer::Take() {
+  valid_ = false;
+  return std::move(frame_);
 }
 
 ScreenRect FrameRenderer::Update(Pc& pc, bool blinkOn, bool cursorOn) {

@@ -40,6 +40,8 @@ class FrameRenderer {
   const ScreenRegion& Changed() const { return changed_; }
   // The next update draws the whole frame.
   void Invalidate() { valid_ = false; }
+  // Gives the frame away; the next update draws a new one whole.
+  Frame Take();
 
  private:
   // The text cursor as drawn; all zero when none is drawn.

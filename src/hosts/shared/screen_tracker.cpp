@@ -40,6 +40,12 @@ ScreenRegion ScreenTracker::ShowFrame(double now) {
   return changed;
 }
 
+Frame ScreenTracker::TakeFrame(double now) {
+  ShowFrame(now);
+  frameShown_ = false;
+  return renderer_.Take();
+}
+
 PointerView ScreenTracker::Pointer() const {
   if (!pc_.mouse.PointerVisible()) return {};
   const MouseGrid grid = MouseGridOf(pc_);

@@ -40,6 +40,10 @@ class ScreenTracker {
   // shown; returns the frame pixels that changed since it was last shown.
   ScreenRegion ShowFrame(double now);
   const Frame& Current() const { return renderer_.Current(); }
+  // The frame as the screen shows it at `now`, taken away rather than copied
+  // (a screenshot turns its memory into the file's bytes); the next ShowFrame
+  // draws a new one whole.
+  Frame TakeFrame(double now);
 
   PointerView Pointer() const;
   bool PointerChanged() const { return Pointer() != shownPointer_; }

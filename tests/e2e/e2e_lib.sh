@@ -46,14 +46,15 @@ e2e_fail() {
   exit 1
 }
 
-# Starts an X server on a free display; exits with 77 (skip) when none starts.
+# Starts an X server on a free display (E2E_SCREEN_SIZE, 1280x1024 if not
+# set); exits with 77 (skip) when none starts.
 e2e_begin() {
   E2E_WORK="$(mktemp -d)"
   E2E_DIR="$E2E_WORK/game"
   mkdir "$E2E_DIR"
   trap e2e_cleanup EXIT
   # Xvfb picks a free display itself, so tests running side by side never clash.
-  Xvfb -displayfd 3 -br -noreset -nolisten tcp -screen 0 1280x1024x24 \
+  Xvfb -displayfd 3 -br -noreset -nolisten tcp -screen 0 "${E2E_SCREEN_SIZE:-1280x1024}x24" \
     3>"$E2E_WORK/display" >"$E2E_WORK/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local i display=""

@@ -20,8 +20,9 @@ class ScreenRegion {
   static constexpr int MERGE_SLACK = 64;
 
   ScreenRegion() = default;
-  // A region of one rectangle (none when it is empty).
-  ScreenRegion(const ScreenRect& rect) { Include(rect); }  // NOLINT: a rectangle is a region
+  // A region of one rectangle (none when it is empty): wherever a region is
+  // asked for, a rectangle will do.
+  ScreenRegion(const ScreenRect& rect) { Include(rect); }
 
   bool Empty() const { return count_ == 0; }
   const ScreenRect* begin() const { return rects_.data(); }

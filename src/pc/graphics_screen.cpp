@@ -147,9 +147,9 @@ void GraphicsScreen::SetPixel(int px, int py, int attribute) {
   ++version_;
 }
 
-ScreenRect GraphicsScreen::TakeDirty() {
-  const ScreenRect dirty = dirty_;
-  dirty_ = {};
+ScreenRegion GraphicsScreen::TakeDirty() {
+  const ScreenRegion dirty = dirty_;
+  dirty_.Clear();
   return dirty;
 }
 

@@ -8,6 +8,7 @@
 
 #include "pc/console.h"
 #include "pc/screen_rect.h"
+#include "pc/screen_region.h"
 
 // The standard EGA colours of attributes 0-15: 0, 1, 2, 3, 4, 5, 20, 7, 56..63.
 extern const std::array<int, 16> STANDARD_EGA_PALETTE;
@@ -99,7 +100,7 @@ class GraphicsScreen : public Console {
   std::uint64_t Version() const { return version_; }
   // The screen pixels that may have changed since the last call (all of
   // them after a mode set or a palette change), and forgets them.
-  ScreenRect TakeDirty();
+  ScreenRegion TakeDirty();
 
  private:
   bool InViewport(int px, int py) const;
@@ -140,5 +141,5 @@ class GraphicsScreen : public Console {
   int cursorColumn_ = 1;
   std::vector<std::uint8_t> paintVisited_;  // scratch of Paint, one byte per viewport pixel
   std::uint64_t version_ = 0;
-  ScreenRect dirty_;
+  ScreenRegion dirty_;
 };

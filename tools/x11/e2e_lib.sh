@@ -46,13 +46,14 @@ e2e_fail() {
   exit 1
 }
 
-# Starts an X server on a free display; exits with 77 (skip) when none starts.
+# Starts an X server on a free display (E2E_SCREEN_SIZE, 1280x1024 if not
+# set); exits with 77 (skip) when none starts.
 e2e_begin() {
   E2E_WORK="$(mktemp -d)"
   E2E_DIR="$E2E_WORK/game"
   mkdir "$E2E_DIR"
   trap e2e_cleanup EXIT
-  xvfb_start
+  xvfb_start "${E2E_SCREEN_SIZE:-1280x1024}x24"
 }
 
 # Starts the given window manager and waits until it manages the screen.

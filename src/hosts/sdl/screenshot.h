@@ -6,5 +6,6 @@
 
 // Saves the frame at its native resolution as ballista_NNN.png in the current
 // directory, with the first free NNN from 001. Returns the file name, or ""
-// when the picture could not be written (the reason goes to stderr).
-std::string SaveScreenshot(const Frame& frame);
+// when the picture could not be written (the reason goes to stderr). The
+// frame is taken, as its memory holds the file's bytes on the way.
+std::string SaveScreenshot(Frame frame);

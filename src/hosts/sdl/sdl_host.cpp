@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -21,10 +20,10 @@
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
-#include "hosts/shared/blinking.h"
 #include "hosts/shared/cp437_text.h"
 #include "hosts/shared/local_time.h"
 #include "hosts/shared/renderer.h"
+#include "hosts/shared/screen_tracker.h"
 #include "pc/pc.h"
 
 namespace {
@@ -50,8 +49,8 @@ struct SdlHost::Impl {
   std::unique_ptr<EventWait> eventWait;
   std::unique_ptr<Gamepads> gamepads;
   Pc* pc = nullptr;
+  std::unique_ptr<ScreenTracker> screen;  // once a Pc is attached
 
-  FrameRenderer renderer;
   bool closed = false;
   long inputEvents = 0;  // keys and mouse events handled so far
   double lastPump = -NEVER;
@@ -62,14 +61,7 @@ struct SdlHost::Impl {
   IdleGathering idleGathering;
   double idleReturned = -NEVER;  // when the last Idle returned
   bool presentedOnce = false;
-  bool windowDirty = true;
-  bool frameValid = false;
-  std::uint64_t shownScreenVersion = 0;
-  std::uint64_t shownMouseVersion = 0;
-  bool shownBlink = true;
-  bool shownCursor = true;
-  bool blinkingCells = false;
-  bool cursorShown = false;
+  bool windowDirty = true;  // the window needs drawing anew, as before the first present
   bool systemCursorHidden = false;
   bool traceFirstFrame = false;
   double titleRestore = NEVER;  // when the title drops a notice
@@ -85,30 +77,20 @@ struct SdlHost::Impl {
 
   // --- what the screen needs -------------------------------------------------
 
-  std::uint64_t ScreenVersion() const { return pc->ScreenVersion(); }
-
   bool Dirty(double now) const {
-    if (pc == nullptr) return false;
-    if (windowDirty || !frameValid || ScreenVersion() != shownScreenVersion ||
-        pc->mouse.Version() != shownMouseVersion) {
-      return true;
-    }
-    if (blinkingCells && PhaseOn(now, BLINK_HALF_PERIOD_SECONDS) != shownBlink) return true;
-    return cursorShown && PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS) != shownCursor;
+    if (!screen) return false;
+    return windowDirty || screen->FrameChanged(now) || screen->PointerChanged();
   }
 
   // When the screen must next be presented, if nothing else happens.
   double NextPresent(double now) const {
-    if (pc == nullptr) return NEVER;
+    if (!screen) return NEVER;
     if (Dirty(now)) return std::max(now, PresentDueAt(now));
-    double next = NEVER;
-    if (blinkingCells) next = std::min(next, NextToggle(now, BLINK_HALF_PERIOD_SECONDS));
-    if (cursorShown) next = std::min(next, NextToggle(now, CURSOR_HALF_PERIOD_SECONDS));
-    return next;
+    return screen->NextBlink(now);
   }
 
   double PresentDueAt(double now) const {
-    const bool foreground = holdOnScreen || pc->mouse.Version() != shownMouseVersion;
+    const bool foreground = holdOnScreen || screen->PointerChanged();
     return PresentDue(now, lastPresent, lastInput,
                       PacingActivity(activity, now, idleReturned, lastInput), foreground);
   }
@@ -117,32 +99,10 @@ struct SdlHost::Impl {
     if (video && Dirty(now) && now >= PresentDueAt(now)) Present(now);
   }
 
-  // Blinking needs redraws only while something on the text screen blinks.
-  void NoteBlinking() {
-    const Blinking what = WhatBlinks(*pc);
-    blinkingCells = what.cells;
-    cursorShown = what.cursor;
-  }
-
   void Present(double now) {
-    const bool blink = PhaseOn(now, BLINK_HALF_PERIOD_SECONDS);
-    const bool cursor = PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS);
-    const std::uint64_t screenVersion = ScreenVersion();
-    const bool frameChanged = !frameValid || screenVersion != shownScreenVersion ||
-                              (blinkingCells && blink != shownBlink) ||
-                              (cursorShown && cursor != shownCursor);
-    ScreenRect changed;
-    if (frameChanged) {
-      if (screenVersion != shownScreenVersion || !frameValid) NoteBlinking();
-      changed = renderer.Update(*pc, blink, cursor);
-    }
-    video->Present(renderer.Current(), changed, windowDirty || !frameValid, Pointer());
-    frameValid = true;
+    const ScreenRegion changed = screen->ShowFrame(now);
+    video->Present(screen->Current(), changed, windowDirty, screen->ShowPointer());
     windowDirty = false;
-    shownScreenVersion = screenVersion;
-    shownMouseVersion = pc->mouse.Version();
-    shownBlink = blink;
-    shownCursor = cursor;
     lastPresent = now;
     holdOnScreen = activity == Activity::HOLD;
     UpdateSystemCursor();
@@ -161,35 +121,11 @@ struct SdlHost::Impl {
 
   // --- the mouse ---------------------------------------------------------------
 
-  // The mouse driver's pixel grid: 640 x 200 in text mode, the mode's pixels otherwise.
-  void MouseGrid(int& width, int& height) const {
-    if (pc->Mode() == ScreenMode::TEXT) {
-      width = 640;
-      height = 200;
-    } else {
-      width = pc->graphics.Width();
-      height = pc->graphics.Height();
-    }
-  }
-
-  PointerView Pointer() const {
-    int width = 0;
-    int height = 0;
-    MouseGrid(width, height);
-    return {pc->mouse.PointerVisible(), pc->mouse.X() / static_cast<double>(width),
-            pc->mouse.Y() / static_cast<double>(height)};
-  }
-
   void MovePointer(int windowX, int windowY) {
-    int width = 0;
-    int height = 0;
-    MouseGrid(width, height);
     double fx = 0;
     double fy = 0;
     video->PictureFraction(windowX, windowY, fx, fy);
-    const int x = std::clamp(static_cast<int>(std::floor(fx * width)), 0, width - 1);
-    const int y = std::clamp(static_cast<int>(std::floor(fy * height)), 0, height - 1);
-    pc->mouse.HostMove(x, y);
+    screen->MovePointer(fx, fy);
   }
 
   // The system cursor is hidden over the picture while the game shows its pointer.
@@ -209,12 +145,12 @@ struct SdlHost::Impl {
     if (!pc->mouse.TakePlacementPending()) return;
     // Only a window with the keyboard focus may move the desktop's pointer.
     if ((SDL_GetWindowFlags(video->Window()) & SDL_WINDOW_INPUT_FOCUS) == 0) return;
-    int width = 0;
-    int height = 0;
-    MouseGrid(width, height);
+    double fx = 0;
+    double fy = 0;
+    screen->PointerCentre(fx, fy);
     int x = 0;
     int y = 0;
-    video->WindowPoint((pc->mouse.X() + 0.5) / width, (pc->mouse.Y() + 0.5) / height, x, y);
+    video->WindowPoint(fx, fy, x, y);
     SDL_WarpMouseInWindow(video->Window(), x, y);
   }
 
@@ -257,7 +193,7 @@ struct SdlHost::Impl {
         break;
       case SDL_WINDOWEVENT:
         windowDirty = true;
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ReleaseButtons();
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && screen) screen->ReleaseButtons();
         break;
       case SDL_RENDER_TARGETS_RESET:
       case SDL_RENDER_DEVICE_RESET:
@@ -331,22 +267,11 @@ struct SdlHost::Impl {
     lastInput = Now();
   }
 
-  // A button released while another window has the focus is never reported.
-  void ReleaseButtons() {
-    if (pc == nullptr) return;
-    for (const int bit : {1, 2, 4}) {
-      if (pc->mouse.Buttons() & bit) pc->mouse.HostButtonUp(bit);
-    }
-  }
-
   // The emulated screen as it is now, at its native resolution.
   void SaveScreen() {
-    if (pc == nullptr) return;
+    if (!screen) return;
     const double now = Now();
-    Frame shot;
-    RenderFrame(*pc, PhaseOn(now, BLINK_HALF_PERIOD_SECONDS),
-                PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS), shot);
-    const std::string name = SaveScreenshot(shot);
+    const std::string name = SaveScreenshot(screen->TakeFrame(now));
     if (name.empty()) return;
     std::error_code error;
     const std::filesystem::path where = std::filesystem::absolute(name, error);
@@ -446,6 +371,7 @@ void SdlHost::ReportError(const std::string& message) {
 
 void SdlHost::Attach(Pc& pc) {
   impl_->pc = &pc;
+  impl_->screen = std::make_unique<ScreenTracker>(pc);
   pc.mouse.SetInstalled(true);
 }
 

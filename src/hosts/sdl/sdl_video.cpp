@@ -144,7 +144,7 @@ void SdlVideo::InvalidateTextures() {
   surfaceValid_ = false;
 }
 
-void SdlVideo::Present(const Frame& frame, const ScreenRect& changed, bool whole,
+void SdlVideo::Present(const Frame& frame, const ScreenRegion& changed, bool whole,
                        const PointerView& pointer) {
   if (renderer_ == nullptr) {
     PresentOnSurface(frame, changed, whole, pointer);
@@ -154,7 +154,7 @@ void SdlVideo::Present(const Frame& frame, const ScreenRect& changed, bool whole
   PresentWithRenderer(frame, changed, pointer);
 }
 
-void SdlVideo::PresentWithRenderer(const Frame& frame, const ScreenRect& changed,
+void SdlVideo::PresentWithRenderer(const Frame& frame, const ScreenRegion& changed,
                                    const PointerView& pointer) {
   const PictureLayout layout = CurrentLayout();
   if (!changed.Empty() || !sourceValid_) UploadFrame(frame, changed);
@@ -169,7 +169,7 @@ void SdlVideo::PresentWithRenderer(const Frame& frame, const ScreenRect& changed
   SDL_RenderPresent(renderer_);
 }
 
-void SdlVideo::UploadFrame(const Frame& frame, const ScreenRect& changed) {
+void SdlVideo::UploadFrame(const Frame& frame, const ScreenRegion& changed) {
   if (source_ == nullptr || sourceWidth_ != frame.width || sourceHeight_ != frame.height) {
     if (source_ != nullptr) SDL_DestroyTexture(source_);
     source_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -180,12 +180,15 @@ void SdlVideo::UploadFrame(const Frame& frame, const ScreenRect& changed) {
     sourceHeight_ = frame.height;
     sourceValid_ = false;
   }
-  const ScreenRect area = sourceValid_ ? changed.Clipped({0, 0, frame.width, frame.height})
-                                       : ScreenRect{0, 0, frame.width, frame.height};
-  const SDL_Rect rect{area.left, area.top, area.Width(), area.Height()};
-  SDL_UpdateTexture(source_, &rect,
-                    &frame.pixels[static_cast<std::size_t>(area.top) * frame.width + area.left],
-                    frame.width * 4);
+  const ScreenRect all{0, 0, frame.width, frame.height};
+  for (const ScreenRect& rect : sourceValid_ ? changed : ScreenRegion(all)) {
+    const ScreenRect area = rect.Clipped(all);
+    if (area.Empty()) continue;
+    const SDL_Rect to{area.left, area.top, area.Width(), area.Height()};
+    SDL_UpdateTexture(source_, &to,
+                      &frame.pixels[static_cast<std::size_t>(area.top) * frame.width + area.left],
+                      frame.width * 4);
+  }
   sourceValid_ = true;
   scaledValid_ = false;
 }
@@ -220,7 +223,7 @@ void SdlVideo::ScaleUp(const Frame& frame, const PictureLayout& layout) {
   scaledValid_ = true;
 }
 
-void SdlVideo::PresentOnSurface(const Frame& frame, const ScreenRect& changed, bool whole,
+void SdlVideo::PresentOnSurface(const Frame& frame, const ScreenRegion& changed, bool whole,
                                 const PointerView& pointer) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
@@ -233,9 +236,13 @@ void SdlVideo::PresentOnSurface(const Frame& frame, const ScreenRect& changed, b
   if (whole) {
     updates.push_back({0, 0, surface->w, surface->h});
     Repaint(surface, layout, frame, updates.back());
-  } else if (!changed.Empty()) {
-    const ScreenRect area = scaler_.ChangedArea(frame, changed, picture.w, picture.h);
-    if (!area.Empty()) {
+  } else {
+    // Output pixels that read from two changed rectangles are scaled once.
+    ScreenRegion areas;
+    for (const ScreenRect& rect : changed) {
+      areas.Include(scaler_.ChangedArea(frame, rect, picture.w, picture.h));
+    }
+    for (const ScreenRect& area : areas) {
       updates.push_back({picture.x + area.left, picture.y + area.top, area.Width(), area.Height()});
       Repaint(surface, layout, frame, updates.back());
     }
@@ -243,7 +250,9 @@ void SdlVideo::PresentOnSurface(const Frame& frame, const ScreenRect& changed, b
   // The pointer is drawn again where it moved to, or where the picture was
   // drawn over it; elsewhere it stays as it is.
   const bool pointerCovered =
-      whole || (!updates.empty() && SDL_HasIntersection(&updates.front(), &pointerDrawn_));
+      whole || std::any_of(updates.begin(), updates.end(), [&](const SDL_Rect& update) {
+        return SDL_HasIntersection(&update, &pointerDrawn_) == SDL_TRUE;
+      });
   if (pointerCovered || pointer != shownPointer_) {
     if (!whole && !SDL_RectEmpty(&pointerDrawn_)) {
       Repaint(surface, layout, frame, pointerDrawn_);

@@ -6,7 +6,9 @@
 
 #include "hosts/sdl/sharp_scale.h"
 #include "hosts/shared/renderer.h"
+#include "hosts/shared/screen_tracker.h"
 #include "pc/screen_rect.h"
+#include "pc/screen_region.h"
 
 // Where the emulated screen appears in the window, in output pixels.
 struct PictureLayout {
@@ -17,15 +19,6 @@ struct PictureLayout {
 // The picture at 4:3, as large as fits with its overscan frame, centred.
 PictureLayout LayOutPicture(int outputWidth, int outputHeight);
 
-// The emulated mouse pointer as the host shows it: a position as a fraction
-// of the picture's width and height.
-struct PointerView {
-  bool visible = false;
-  double x = 0;
-  double y = 0;
-  bool operator==(const PointerView&) const = default;
-};
-
 // The window and how the frame gets into it. The frame is scaled with
 // nearest neighbour to an integer multiple of its size, then smoothly to the
 // picture's size, so that pixels stay crisp at any window size and the pixel
@@ -34,9 +27,11 @@ struct PointerView {
 // With a GPU, the renderer does it through a target texture; the whole
 // window is drawn each time, which costs the GPU next to nothing. Without one
 // (SDL's software renderer), the CPU scales only the output pixels that read
-// from changed frame pixels, straight into the window surface, and only those
-// are pushed to the display: a twinkling star costs a few dozen pixels
-// instead of the whole window, and no second copy of the window is kept. The
+// from changed frame pixels, rectangle by rectangle, straight into the window
+// surface, and only those are pushed to the display: a twinkling star costs a
+// few dozen pixels instead of the whole window, and specks far apart cost
+// their own pixels, not the box around them. No second copy of the window is
+// kept. The
 // pointer is drawn on the window surface, never into the frame; what was
 // under it is scaled again from the frame when it moves.
 class SdlVideo {
@@ -51,7 +46,7 @@ class SdlVideo {
   void ToggleFullscreen();
   // Shows `frame` and the pointer. Only the frame pixels in `changed` differ
   // from the last present, unless `whole` (the window needs drawing anew).
-  void Present(const Frame& frame, const ScreenRect& changed, bool whole,
+  void Present(const Frame& frame, const ScreenRegion& changed, bool whole,
                const PointerView& pointer);
   // The textures' contents were lost: everything is drawn anew at the next present.
   void InvalidateTextures();
@@ -67,13 +62,13 @@ class SdlVideo {
   PictureLayout CurrentLayout() const;
   void OutputScale(double& sx, double& sy) const;
   // The GPU path.
-  void PresentWithRenderer(const Frame& frame, const ScreenRect& changed,
+  void PresentWithRenderer(const Frame& frame, const ScreenRegion& changed,
                            const PointerView& pointer);
-  void UploadFrame(const Frame& frame, const ScreenRect& changed);
+  void UploadFrame(const Frame& frame, const ScreenRegion& changed);
   void ScaleUp(const Frame& frame, const PictureLayout& layout);
   void DrawPointer(const PictureLayout& layout, const PointerView& pointer);
   // The window surface path.
-  void PresentOnSurface(const Frame& frame, const ScreenRect& changed, bool whole,
+  void PresentOnSurface(const Frame& frame, const ScreenRegion& changed, bool whole,
                         const PointerView& pointer);
   void Repaint(SDL_Surface* surface, const PictureLayout& layout, const Frame& frame,
                const SDL_Rect& area);

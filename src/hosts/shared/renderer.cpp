@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
@@ -43,11 +44,14 @@ void PrefaultPages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t byt
 #endif
 }
 
+// A frame of another size is drawn whole, so the old pixels go first: no
+// moment holds both, and a smaller mode's frame holds no more than it needs.
 void Resize(Frame& frame, int width, int height) {
   const std::size_t size = static_cast<std::size_t>(width) * height;
   frame.width = width;
   frame.height = height;
-  if (frame.pixels.capacity() < size) {
+  if (frame.pixels.capacity() != size) {
+    std::vector<std::uint32_t>().swap(frame.pixels);
     frame.pixels.reserve(size);
     PrefaultPages(frame.pixels.data(), size * sizeof(std::uint32_t));
   }
@@ -147,16 +151,23 @@ void RenderFrame(const Pc& pc, bool blinkOn, bool cursorOn, Frame& frame) {
   }
 }
 
+Frame FrameRenderer::Take() {
+  valid_ = false;
+  return std::move(frame_);
+}
+
 ScreenRect FrameRenderer::Update(Pc& pc, bool blinkOn, bool cursorOn) {
   const bool whole = !valid_ || pc.Mode() != mode_;
   valid_ = true;
   mode_ = pc.Mode();
   if (mode_ == ScreenMode::TEXT) {
     pc.graphics.TakeDirty();
-    return UpdateText(pc.text, blinkOn, cursorOn, whole);
+    changed_ = UpdateText(pc.text, blinkOn, cursorOn, whole);
+  } else {
+    pc.text.TakeDirty();
+    changed_ = UpdateGraphics(pc.graphics, whole);
   }
-  pc.text.TakeDirty();
-  return UpdateGraphics(pc.graphics, whole);
+  return changed_.Bounds();
 }
 
 ScreenRect FrameRenderer::UpdateText(TextScreen& screen, bool blinkOn, bool cursorOn, bool whole) {
@@ -187,13 +198,13 @@ ScreenRect FrameRenderer::UpdateText(TextScreen& screen, bool blinkOn, bool curs
           cells.bottom * TEXT_CELL_HEIGHT};
 }
 
-ScreenRect FrameRenderer::UpdateGraphics(GraphicsScreen& screen, bool whole) {
-  ScreenRect area = screen.TakeDirty();
+ScreenRegion FrameRenderer::UpdateGraphics(GraphicsScreen& screen, bool whole) {
+  ScreenRegion areas = screen.TakeDirty();
   if (whole || frame_.width != screen.Width() || frame_.height != screen.Height()) {
     Resize(frame_, screen.Width(), screen.Height());
-    area = {0, 0, screen.Width(), screen.Height()};
+    areas = ScreenRect{0, 0, screen.Width(), screen.Height()};
   }
   frame_.border = OPAQUE;
-  RenderGraphicsPixels(screen, area, frame_);
-  return area;
+  for (const ScreenRect& area : areas) RenderGraphicsPixels(screen, area, frame_);
+  return areas;
 }

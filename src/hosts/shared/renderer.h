@@ -5,6 +5,7 @@
 
 #include "pc/pc.h"
 #include "pc/screen_rect.h"
+#include "pc/screen_region.h"
 
 // The emulated screen as the monitor shows it, at its native resolution:
 // 640 x 400 for text (8 x 16 cells), 640 x 350 EGA, 640 x 480 VGA.
@@ -31,11 +32,16 @@ void RenderGraphicsScreen(const GraphicsScreen& screen, Frame& frame);
 // be the only one to take them.
 class FrameRenderer {
  public:
-  // Brings the frame up to date; returns the frame pixels that changed.
+  // Brings the frame up to date; returns the box around the frame pixels
+  // that changed, which Changed() lists more closely.
   ScreenRect Update(Pc& pc, bool blinkOn, bool cursorOn);
   const Frame& Current() const { return frame_; }
+  // The frame pixels the last update changed.
+  const ScreenRegion& Changed() const { return changed_; }
   // The next update draws the whole frame.
   void Invalidate() { valid_ = false; }
+  // Gives the frame away; the next update draws a new one whole.
+  Frame Take();
 
  private:
   // The text cursor as drawn; all zero when none is drawn.
@@ -47,9 +53,10 @@ class FrameRenderer {
     bool operator==(const Cursor&) const = default;
   };
   ScreenRect UpdateText(TextScreen& screen, bool blinkOn, bool cursorOn, bool whole);
-  ScreenRect UpdateGraphics(GraphicsScreen& screen, bool whole);
+  ScreenRegion UpdateGraphics(GraphicsScreen& screen, bool whole);
 
   Frame frame_;
+  ScreenRegion changed_;
   bool valid_ = false;
   ScreenMode mode_ = ScreenMode::TEXT;
   bool blinkOn_ = true;

@@ -5,19 +5,18 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <limits>
 #include <string_view>
 #include <vector>
 
-#include "hosts/shared/blinking.h"
 #include "hosts/shared/cp437_text.h"
 #include "hosts/shared/local_time.h"
 #include "hosts/shared/pc_keys.h"
 #include "hosts/shared/pointer_arrow.h"
 #include "hosts/shared/renderer.h"
+#include "hosts/shared/screen_tracker.h"
 #include "hosts/shared/tone_synth.h"
 #include "hosts/web/web_keys.h"
 #include "hosts/web/web_page.h"
@@ -63,24 +62,15 @@ static WebHost::Impl* activeHost = nullptr;
 
 struct WebHost::Impl {
   Pc* pc = nullptr;
+  std::unique_ptr<ScreenTracker> screen;  // while a Pc is attached
   bool open = false;
-  FrameRenderer renderer;
-  std::vector<std::uint32_t> scratch;  // the changed rectangle as canvas pixels
+  std::vector<std::uint32_t> scratch;  // a changed rectangle as canvas pixels
   long inputEvents = 0;
   double lastInput = -NEVER;
   // The program is in a pause: what it drew is meant to be seen now.
   bool holding = false;
   double lastPresent = -NEVER;
-  bool frameValid = false;
-  std::uint64_t shownScreenVersion = 0;
-  bool shownBlink = true;
-  bool shownCursor = true;
-  bool blinkingCells = false;
-  bool cursorShown = false;
   std::uint32_t shownBorder = 0;
-  bool pointerShown = false;
-  int shownPointerX = -1;
-  int shownPointerY = -1;
 
   std::unique_ptr<ToneSynth> synth;
   int synthRate = 0;
@@ -96,27 +86,13 @@ struct WebHost::Impl {
 
   // --- the picture -------------------------------------------------------------
 
-  bool Dirty(double now) const {
-    if (pc == nullptr) return false;
-    if (!frameValid || pc->ScreenVersion() != shownScreenVersion) return true;
-    if (blinkingCells && PhaseOn(now, BLINK_HALF_PERIOD_SECONDS) != shownBlink) return true;
-    return cursorShown && PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS) != shownCursor;
-  }
+  bool Dirty(double now) const { return screen && screen->FrameChanged(now); }
 
   // When something changes by itself (a blink phase, the end of the sound).
   double NextChange(double now) const {
-    double next = NEVER;
-    if (blinkingCells) next = std::min(next, NextToggle(now, BLINK_HALF_PERIOD_SECONDS));
-    if (cursorShown) next = std::min(next, NextToggle(now, CURSOR_HALF_PERIOD_SECONDS));
+    double next = screen ? screen->NextBlink(now) : NEVER;
     if (audioRunning) next = std::min(next, queueEnd + AUDIO_STOP_AFTER_SECONDS);
     return next;
-  }
-
-  // Blinking needs redraws only while something on the text screen blinks.
-  void NoteBlinking() {
-    const Blinking what = WhatBlinks(*pc);
-    blinkingCells = what.cells;
-    cursorShown = what.cursor;
   }
 
   // When a present may next happen.
@@ -148,57 +124,32 @@ struct WebHost::Impl {
   }
 
   void Present(double now) {
-    const bool blink = PhaseOn(now, BLINK_HALF_PERIOD_SECONDS);
-    const bool cursor = PhaseOn(now, CURSOR_HALF_PERIOD_SECONDS);
-    const std::uint64_t version = pc->ScreenVersion();
-    if (version != shownScreenVersion || !frameValid) NoteBlinking();
-    const ScreenRect changed = renderer.Update(*pc, blink, cursor);
-    const Frame& frame = renderer.Current();
-    if (!changed.Empty()) {
-      scratch.resize(static_cast<std::size_t>(changed.Width()) * changed.Height());
-      std::uint32_t* out = scratch.data();
-      for (int y = changed.top; y < changed.bottom; ++y) {
-        const std::uint32_t* in = &frame.pixels[static_cast<std::size_t>(y) * frame.width];
-        for (int x = changed.left; x < changed.right; ++x) *out++ = CanvasPixel(in[x]);
-      }
-      ballista_put(scratch.data(), frame.width, frame.height, changed.left, changed.top,
-                   changed.Width(), changed.Height());
-    }
+    const ScreenRegion changed = screen->ShowFrame(now);
+    const Frame& frame = screen->Current();
+    for (const ScreenRect& rect : changed) Put(frame, rect);
     if (frame.border != shownBorder) {
       ballista_set_border(frame.border & 0xFFFFFFu);
       shownBorder = frame.border;
     }
-    frameValid = true;
     lastPresent = now;
-    shownScreenVersion = version;
-    shownBlink = blink;
-    shownCursor = cursor;
   }
 
-  // The mouse driver's pixel grid: 640 x 200 in text mode, the mode's pixels otherwise.
-  void MouseGrid(int& width, int& height) const {
-    if (pc->Mode() == ScreenMode::TEXT) {
-      width = 640;
-      height = 200;
-    } else {
-      width = pc->graphics.Width();
-      height = pc->graphics.Height();
+  // One rectangle of the frame onto the page's canvas.
+  void Put(const Frame& frame, const ScreenRect& rect) {
+    scratch.resize(static_cast<std::size_t>(rect.Width()) * rect.Height());
+    std::uint32_t* out = scratch.data();
+    for (int y = rect.top; y < rect.bottom; ++y) {
+      const std::uint32_t* in = &frame.pixels[static_cast<std::size_t>(y) * frame.width];
+      for (int x = rect.left; x < rect.right; ++x) *out++ = CanvasPixel(in[x]);
     }
+    ballista_put(scratch.data(), frame.width, frame.height, rect.left, rect.top, rect.Width(),
+                 rect.Height());
   }
 
   void ShowPointer() {
-    if (pc == nullptr) return;
-    const bool visible = pc->mouse.PointerVisible();
-    const int x = pc->mouse.X();
-    const int y = pc->mouse.Y();
-    if (visible == pointerShown && x == shownPointerX && y == shownPointerY) return;
-    int width = 0;
-    int height = 0;
-    MouseGrid(width, height);
-    ballista_set_pointer(visible, x / static_cast<double>(width), y / static_cast<double>(height));
-    pointerShown = visible;
-    shownPointerX = x;
-    shownPointerY = y;
+    if (!screen || !screen->PointerChanged()) return;
+    const PointerView pointer = screen->ShowPointer();
+    ballista_set_pointer(pointer.visible, pointer.x, pointer.y);
   }
 
   // --- input ---------------------------------------------------------------------
@@ -262,14 +213,7 @@ struct WebHost::Impl {
         cssWidth <= 0 || cssHeight <= 0) {
       return;
     }
-    int width = 0;
-    int height = 0;
-    MouseGrid(width, height);
-    const int x =
-        std::clamp(static_cast<int>(std::floor(event.targetX / cssWidth * width)), 0, width - 1);
-    const int y =
-        std::clamp(static_cast<int>(std::floor(event.targetY / cssHeight * height)), 0, height - 1);
-    pc->mouse.HostMove(x, y);
+    screen->MovePointer(event.targetX / cssWidth, event.targetY / cssHeight);
   }
 
   bool Mouse(int type, const EmscriptenMouseEvent& event) {
@@ -292,14 +236,6 @@ struct WebHost::Impl {
     }
     Input(false);
     return false;
-  }
-
-  // A button released while the page had no focus is never reported.
-  void ReleaseButtons() {
-    if (pc == nullptr) return;
-    for (const int bit : {1, 2, 4}) {
-      if (pc->mouse.Buttons() & bit) pc->mouse.HostButtonUp(bit);
-    }
   }
 
   // --- sound ---------------------------------------------------------------------
@@ -378,7 +314,8 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* event, void* host) {
 }
 
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* host) {
-  static_cast<WebHost::Impl*>(host)->ReleaseButtons();
+  const auto& screen = static_cast<WebHost::Impl*>(host)->screen;
+  if (screen) screen->ReleaseButtons();
   return false;
 }
 
@@ -428,6 +365,7 @@ void WebHost::Close() {
   if (impl_->open) Listen(nullptr);
   impl_->open = false;
   impl_->pc = nullptr;
+  impl_->screen.reset();
   if (activeHost == impl_.get()) activeHost = nullptr;
   if (impl_->audioRunning) ballista_audio_run(0);
   impl_->audioRunning = false;
@@ -436,6 +374,7 @@ void WebHost::Close() {
 
 void WebHost::Attach(Pc& pc) {
   impl_->pc = &pc;
+  impl_->screen = std::make_unique<ScreenTracker>(pc);
   activeHost = impl_.get();
   pc.mouse.SetInstalled(true);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window as the desktop sees it: its X class is the desktop entry's
-# StartupWMClass (so launchers and task bars match the two), and its icon is
-# the installed 64-pixel icon, pixel for pixel.
+# StartupWMClass (so launchers and task bars match the two), also when the
+# binary is called something else, and its icon is the installed 64-pixel
+# icon, pixel for pixel.
 # Usage: check_window_identity.sh BALLISTA DESKTOP_FILE ICON_64_PNG
 program="$1"
 desktop="$2"
@@ -15,15 +16,21 @@ fail() {
 }
 
 start_xvfb
-SDL_AUDIODRIVER=dummy "$program" --data-dir "$work/data" >"$work/program.log" 2>&1 &
-started_pids+=($!)
-wait_for_window "${started_pids[0]}" || fail "no window named Ballista"
-window="$(xdotool search --pid "${started_pids[0]}" --name '^Ballista$' | head -n 1)"
-
-class="$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = "\([^"]*\)", "\([^"]*\)"$/\2/p')"
 wanted="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
-[ -n "$class" ] && [ "$class" = "$wanted" ] ||
-  fail "the window's class is '$class', the desktop entry says '$wanted'"
+# A copy of the binary under another name, then the binary as built, whose
+# window stays for the icon.
+cp "$program" "$work/game-under-another-name"
+for binary in "$work/game-under-another-name" "$program"; do
+  SDL_AUDIODRIVER=dummy "$binary" --data-dir "$work/data" >"$work/program.log" 2>&1 &
+  pid=$!
+  started_pids+=("$pid")
+  wait_for_window "$pid" || fail "no window named Ballista from $binary"
+  window="$(xdotool search --pid "$pid" --name '^Ballista$' | head -n 1)"
+  class="$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = "\([^"]*\)", "\([^"]*\)"$/\2/p')"
+  [ -n "$class" ] && [ "$class" = "$wanted" ] ||
+    fail "the window of $binary has the class '$class', the desktop entry says '$wanted'"
+  [ "$binary" = "$program" ] || kill "$pid"
+done
 
 # _NET_WM_ICON: width, height, then 0xAARRGGBB pixels.
 xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON |

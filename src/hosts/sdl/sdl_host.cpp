@@ -21,6 +21,7 @@
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
+#include "hosts/sdl/window_class.h"
 #include "hosts/shared/blinking.h"
 #include "hosts/shared/cp437_text.h"
 #include "hosts/shared/local_time.h"
@@ -411,6 +412,7 @@ SdlHost::~SdlHost() = default;
 void SdlHost::Open(bool fullscreen) {
   const char* trace = std::getenv("BALLISTA_TRACE_FIRST_FRAME");
   impl_->traceFirstFrame = trace != nullptr && std::string(trace) == "1";
+  NameWindowClass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
   }

@@ -1,6 +1,7 @@
 #include "hosts/sdl/gamepad.h"
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -70,6 +71,7 @@ bool Gamepads::Handle(const SDL_Event& event, double now, const KeySink& sink) {
         SDL_GameControllerClose(controller);  // already open: only the reference is dropped
       } else {
         controllers_[id] = controller;
+        changed_ = true;
       }
       return true;
     }
@@ -78,6 +80,7 @@ bool Gamepads::Handle(const SDL_Event& event, double now, const KeySink& sink) {
       if (found != controllers_.end()) {
         SDL_GameControllerClose(found->second);
         controllers_.erase(found);
+        changed_ = true;
       }
       // What the controller held is let go with it.
       ReleaseAll();
@@ -178,4 +181,17 @@ void Gamepads::Repeat(double now, const KeySink& sink) {
 
 double Gamepads::NextRepeat() const {
   return repeating_ ? nextRepeat_ : std::numeric_limits<double>::infinity();
+}
+
+bool Gamepads::TakeChanged() {
+  return std::exchange(changed_, false);
+}
+
+std::vector<std::string> Gamepads::Devices() const {
+  std::vector<std::string> devices;
+  for (const auto& [id, controller] : controllers_) {
+    const char* path = SDL_GameControllerPath(controller);
+    devices.emplace_back(path != nullptr ? path : "");
+  }
+  return devices;
 }

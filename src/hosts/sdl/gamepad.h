@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "hosts/shared/pc_keys.h"
 
@@ -38,6 +40,10 @@ class Gamepads {
   void Repeat(double now, const KeySink& sink);
   // When the next repeat is due, or infinity.
   double NextRepeat() const;
+  // Whether controllers came or went since the last call.
+  bool TakeChanged();
+  // The device of each controller plugged in, "" where SDL names none.
+  std::vector<std::string> Devices() const;
 
  private:
   enum Direction { UP, DOWN, LEFT, RIGHT, DIRECTIONS };
@@ -54,6 +60,7 @@ class Gamepads {
   void ReleaseAll();
 
   bool started_ = false;
+  bool changed_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
   std::array<Held, DIRECTIONS> held_{};
   std::optional<Direction> repeating_;

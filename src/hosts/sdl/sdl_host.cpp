@@ -242,6 +242,7 @@ struct SdlHost::Impl {
     if (!gamepads && presentedOnce) gamepads = std::make_unique<Gamepads>();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
+    if (gamepads && gamepads->TakeChanged()) eventWait->WatchGamepads(gamepads->Devices());
     if (gamepads) gamepads->Repeat(now, [this](const PcKey& key) { PushKey(key); });
     if (now >= titleRestore) {
       SDL_SetWindowTitle(video->Window(), TITLE);

@@ -4,6 +4,12 @@
 // tap must reach the program as its key, and the median time from a tap to
 // its key must be under one frame (1/60 s). Prints the figures; exits 1 when
 // a tap was lost, came out as the wrong key, or was late.
+//
+// A real pad's presses queue up in the system until they are read; SDL's
+// virtual controller holds only its present state, so on a busy machine a
+// tap could come and go while the program is not running at all. The
+// controller here queues its changes as a real pad does and hands SDL one
+// each time SDL looks.
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,9 +17,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hosts/sdl/sdl_host.h"
@@ -41,6 +50,27 @@ double Seconds(SteadyClock::time_point from) {
   return std::chrono::duration<double>(SteadyClock::now() - from).count();
 }
 
+// The button changes waiting to be read, as a device's event queue.
+struct PadQueue {
+  std::mutex mutex;
+  std::deque<std::pair<SDL_GameControllerButton, Uint8>> changes;
+  SDL_Joystick* joystick = nullptr;
+
+  void Push(SDL_GameControllerButton button, Uint8 down) {
+    const std::lock_guard lock(mutex);
+    changes.emplace_back(button, down);
+  }
+  // Called by SDL, with its joysticks locked, each time it reads the pad.
+  static void SDLCALL Update(void* userdata) {
+    PadQueue& queue = *static_cast<PadQueue*>(userdata);
+    const std::lock_guard lock(queue.mutex);
+    if (queue.joystick == nullptr || queue.changes.empty()) return;
+    const auto [button, down] = queue.changes.front();
+    queue.changes.pop_front();
+    SDL_JoystickSetVirtualButton(queue.joystick, button, down);
+  }
+};
+
 }  // namespace
 
 int main() {
@@ -54,12 +84,23 @@ int main() {
     pc.text.Print("Gamepad taps");
     // The host takes on gamepads after its first frame.
     host.SleepUntil(host.Now() + 0.3);
-    const int device = SDL_JoystickAttachVirtual(
-        SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
+    PadQueue queue;
+    SDL_VirtualJoystickDesc description{};
+    description.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    description.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    description.naxes = SDL_CONTROLLER_AXIS_MAX;
+    description.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    description.userdata = &queue;
+    description.Update = PadQueue::Update;
+    const int device = SDL_JoystickAttachVirtualEx(&description);
     SDL_Joystick* joystick = device < 0 ? nullptr : SDL_JoystickOpen(device);
     if (joystick == nullptr) {
       std::fprintf(stderr, "gamepad_taps: no virtual controller: %s\n", SDL_GetError());
       return 1;
+    }
+    {
+      const std::lock_guard lock(queue.mutex);
+      queue.joystick = joystick;
     }
     host.SleepUntil(host.Now() + 0.3);
     while (pc.KeyWaiting()) pc.ReadKey();
@@ -72,9 +113,9 @@ int main() {
         std::this_thread::sleep_for(std::chrono::milliseconds(70 + 37 * i % 90));
         const SDL_GameControllerButton button = CYCLE[i % CYCLE.size()].button;
         pressedAt[i] = Seconds(start);
-        SDL_JoystickSetVirtualButton(joystick, button, 1);
+        queue.Push(button, 1);
         std::this_thread::sleep_for(HOLD);
-        SDL_JoystickSetVirtualButton(joystick, button, 0);
+        queue.Push(button, 0);
       }
     });
     std::vector<std::string> keys;
@@ -91,6 +132,10 @@ int main() {
       pc.text.Print("Taps seen: " + std::to_string(keys.size()));
     }
     tapper.join();
+    {
+      const std::lock_guard lock(queue.mutex);
+      queue.joystick = nullptr;
+    }
     SDL_JoystickClose(joystick);
     SDL_JoystickDetachVirtual(device);
 

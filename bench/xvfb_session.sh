@@ -1,6 +1,7 @@
 # Sourced by the measurement scripts: an Xvfb display of their own, a scratch
 # directory to run the program in, and clean-up of what they started.
-# Defines: start_xvfb, wait_for_window PID, median NUMBERS...
+# Defines: start_xvfb (its screen is $XVFB_SCREEN, else 1280x1024x24),
+# wait_for_window PID, median NUMBERS...
 set -uo pipefail
 
 work="$(mktemp -d)"
@@ -19,7 +20,7 @@ start_xvfb() {
     while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
       display=$((display + 1))
     done
-    Xvfb ":$display" -noreset -nolisten tcp -screen 0 1280x1024x24 >"$work/xvfb.log" 2>&1 &
+    Xvfb ":$display" -noreset -nolisten tcp -screen 0 "${XVFB_SCREEN:-1280x1024x24}" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 50); do
       kill -0 "$xvfb_pid" 2>/dev/null || break

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "config/configuration_pointer.h"
 #include "config/help_pages.h"
 #include "config/key_legend.h"
 #include "config/settings.h"
@@ -10,6 +11,7 @@
 #include "core/game.h"
 #include "core/picture.h"
 #include "input/key_codes.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 #include "ui/background.h"
 #include "ui/windows.h"
@@ -199,10 +201,12 @@ void Accept(Game& game) {
 void RunConfigurationScreen(Game& game) {
   GameState& state = game.state;
   DrawScreen(game);
+  const PointerSpotsScope spots(game, ConfigurationSpots());
   int selectedOption = 1;
   do {
     DrawValues(game, selectedOption);
     WaitForInput(game);
+    TakeOptionClick(game, selectedOption);
     switch (state.keyCode) {
       case KEY_F1:
         ShowHelpPage(game);

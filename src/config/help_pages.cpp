@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "core/game.h"
+#include "input/key_codes.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 #include "ui/windows.h"
 
@@ -175,6 +177,8 @@ void DrawPlayersHelp(Game& game) {
 void ShowHelpPage(Game& game) {
   TextScreen& text = game.pc.text;
   text.SetVisiblePage(1);
+  // Any click returns, as any key does.
+  const PointerSpotsScope anywhere(game, {{1, 1, 25, 80, KEY_ENTER}});
   WaitForInput(game);
   game.state.keyCode = 0;
   text.SetVisiblePage(0);

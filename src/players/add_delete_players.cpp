@@ -8,9 +8,11 @@
 #include "core/game.h"
 #include "core/sound_effects.h"
 #include "input/key_codes.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 #include "players/name_editor.h"
 #include "players/player_file.h"
+#include "players/scoresheet_pointer.h"
 #include "ui/windows.h"
 
 namespace {
@@ -61,6 +63,7 @@ void ShowNameOnFile(Game& game) {
   text.Locate(15, 33);
   text.Print("Press any key...");
   ErrorSound(game);
+  const PointerSpotsScope anywhere(game, AnyKeySpots());
   WaitForInput(game);
 }
 
@@ -68,6 +71,7 @@ void ShowNameOnFile(Game& game) {
 
 void AddPlayer(Game& game) {
   GameState& state = game.state;
+  const PointerSpotsScope spots(game, AddNameSpots());
   for (;;) {
     DrawAddDialog(game);
     const std::string name = EnterName(game);

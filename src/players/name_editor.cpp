@@ -6,6 +6,7 @@
 #include "core/game.h"
 #include "core/sound_effects.h"
 #include "input/key_codes.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 
 namespace {
@@ -119,8 +120,13 @@ void ShowField(Game& game, const Editor& editor, int row, int column) {
   screen.ShowCursor(true);
 }
 
+// A click on a spot of the screen (the Abort legend) is its key.
 std::string ReadEditorKey(Game& game) {
-  while (!game.pc.KeyWaiting()) game.pc.Idle(KEY_POLL_SECONDS);
+  while (!game.pc.KeyWaiting()) {
+    const int spotCode = TakeSpotClick(game);
+    if (spotCode > 0 && spotCode < 256) return std::string(1, static_cast<char>(spotCode));
+    game.pc.Idle(KEY_POLL_SECONDS);
+  }
   return game.pc.ReadKey();
 }
 

@@ -5,5 +5,6 @@ struct Game;
 // Edits one line of text in a field of `width` cells at (row, column), in
 // overwrite or insert mode, until Enter or Esc. The text is left in editText
 // (not trimmed) and the ending key, 13 or 27, in editExitKey. Keys are read
-// straight from the keyboard: no key click, no lower-casing, no mouse.
+// straight from the keyboard: no key click, no lower-casing; a click on a
+// spot of the text screen (a legend) counts as its key.
 void EditLine(Game& game, int row, int column, int width, int foreground, int background);

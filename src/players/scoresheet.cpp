@@ -7,9 +7,11 @@
 #include "core/game.h"
 #include "core/sound_effects.h"
 #include "input/key_codes.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
+#include "players/scoresheet_pointer.h"
 #include "players/scoresheet_screen.h"
 #include "ui/background.h"
 #include "ui/windows.h"
@@ -120,6 +122,7 @@ void Add(Game& game, ListView& view) {
 bool Delete(Game& game, ListView& view, const std::string& nameField) {
   GameState& state = game.state;
   AskDelete(game, nameField);
+  const PointerSpotsScope answers(game, DeleteQuestionSpots());
   for (;;) {
     WaitForInput(game);
     if (state.keyText == "y") break;
@@ -143,6 +146,7 @@ bool Delete(Game& game, ListView& view, const std::string& nameField) {
 
 // Returns when a player has been added.
 void RunEmptyScoresheet(Game& game) {
+  const PointerSpotsScope spots(game, EmptyScoresheetSpots());
   for (;;) {
     DrawEmptyScoresheetLegend(game);
     WaitForInput(game);
@@ -172,10 +176,12 @@ void RunList(Game& game) {
   state.selectedNames[1].clear();
   state.selectedNames[2].clear();
   ListView view;
+  const PointerSpotsScope spots(game, ScoresheetSpots());
   for (;;) {
     DrawListRows(game, view.topRecord, view.cursorRow);
-    const PlayerRecord highlighted = ReadPlayer(game, view.CursorRecord());
     WaitForInput(game);
+    TakeRowClick(game, view.topRecord, view.cursorRow);
+    const PlayerRecord highlighted = ReadPlayer(game, view.CursorRecord());
     switch (state.keyCode) {
       case KEY_F1:
         ShowHelpPage(game);

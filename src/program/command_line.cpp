@@ -76,6 +76,12 @@ Battlefield:
   Esc               end the set
   Mouse             click a value to select it, then its left or right end
                     to change it
+Text screens, with a mouse or a touch screen:
+  Click             an option's name selects it, its value changes it; a row
+                    of the scoresheet moves the bar there, and a click on the
+                    bar's row (a double click) chooses it; a legend ("Ins Add
+                    name", "Del", "Enter", "Esc", "F1 Help") or y/n does what
+                    its key does; any click leaves a help page
 Anywhere:
   Alt+Enter, F11    fullscreen on or off
   Ctrl+F5           save a screenshot (ballista_NNN.png) in the data folder
@@ -83,6 +89,7 @@ Gamepad:
   D-pad, left stick arrow keys      A, Start    Enter
   X                 Space           B, Back     Esc
   Y                 F1              shoulders   - and +
+  right trigger     Ins             left trigger Del
 
 Files:
   Ballista.CFG (settings) and Ballista.Dat (scoresheet) are kept in the folder

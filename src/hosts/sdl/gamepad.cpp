@@ -127,7 +127,24 @@ bool Gamepads::Handle(const SDL_Event& event, double now, const KeySink& sink) {
   }
 }
 
+// The triggers are Ins (right) and Del (left), for the keys many keyboards
+// lack: a trigger pulled past half way sends its key once.
+void Gamepads::TriggerMoved(SDL_GameControllerAxis axis, int value, const KeySink& sink) {
+  const bool right = axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  bool& pulled = triggerPulled_[right ? 1 : 0];
+  if (value > STICK_PRESS && !pulled) {
+    pulled = true;
+    sink(Key(right ? HostKey::INSERT : HostKey::DELETE));
+  } else if (value < STICK_RELEASE) {
+    pulled = false;
+  }
+}
+
 void Gamepads::StickMoved(SDL_GameControllerAxis axis, int value, double now, const KeySink& sink) {
+  if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+    TriggerMoved(axis, value, sink);
+    return;
+  }
   Direction negative;
   Direction positive;
   if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
@@ -167,6 +184,7 @@ void Gamepads::Release(Direction direction, bool Held::*source) {
 
 void Gamepads::ReleaseAll() {
   held_ = {};
+  triggerPulled_ = {};
   repeating_.reset();
 }
 

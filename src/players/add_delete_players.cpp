@@ -43,11 +43,20 @@ void DrawAddDialog(Game& game) {
   PrintLegendPair(game, " Esc ", " Abort");
 }
 
-// Offers the field again, empty, until a name that is not all blanks is
-// entered; returns "" when the user gives up with Esc.
+// A name ready to accept, so that a player with only a gamepad can add one:
+// "Player 1", or the first such name not on file.
+std::string OfferedName(Game& game) {
+  for (long n = 1;; ++n) {
+    const std::string name = "Player " + std::to_string(n);
+    if (!NameOnFile(game, name)) return name;
+  }
+}
+
+// Offers the field again until a name that is not all blanks is entered;
+// returns "" when the user gives up with Esc.
 std::string EnterName(Game& game) {
   for (;;) {
-    EditLine(game, 15, 35, 10, 0, 3);
+    EditLine(game, 15, 35, 10, 0, 3, OfferedName(game));
     if (game.state.editExitKey == KEY_ESC) return std::string();
     const std::string name = WithoutOuterSpaces(game.state.editText);
     if (!name.empty()) return name;

@@ -55,7 +55,9 @@ Configuration screen:
   Esc               quit
   F1                help
 Scoresheet:
-  Ins               add a player
+  Ins               add a player: Enter keeps the offered name, typing
+                    replaces it, Up and Down change the letter under the
+                    cursor (so the gamepad's D-pad can spell a name)
   Del               delete the highlighted player
   Up, Down, PgUp, PgDn, Home, End
                     move through the list

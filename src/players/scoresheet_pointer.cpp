@@ -37,8 +37,11 @@ std::vector<PointerSpot> DeleteQuestionSpots() {
   return {{15, 52, 15, 53, 'y'}, {15, 55, 15, 56, 'n'}};
 }
 
+// No OK button is drawn; a click on the name field itself keeps the name.
 std::vector<PointerSpot> AddNameSpots() {
-  return LegendSpots(22, 66, {{5, 6, KEY_ESC}});
+  std::vector<PointerSpot> spots = LegendSpots(22, 66, {{5, 6, KEY_ESC}});
+  spots.push_back({15, 35, 15, 44, KEY_ENTER});
+  return spots;
 }
 
 std::vector<PointerSpot> AnyKeySpots() {

@@ -15,7 +15,7 @@ std::vector<PointerSpot> ScoresheetSpots();
 std::vector<PointerSpot> EmptyScoresheetSpots();
 // "Are you sure? y/n": the y and the n answer.
 std::vector<PointerSpot> DeleteQuestionSpots();
-// The name entry's "Esc Abort" legend.
+// The name entry's "Esc Abort" legend, and its field, which keeps the name.
 std::vector<PointerSpot> AddNameSpots();
 // "Press any key...": a click anywhere.
 std::vector<PointerSpot> AnyKeySpots();

@@ -105,6 +105,14 @@ TEST_F(ScoresheetClicks, InsAddsANameAndAbortGivesUp) {
   EXPECT_EQ(t.game.state.playerCount, 2);
 }
 
+TEST_F(ScoresheetClicks, WithTheMouseAloneTheOfferedNameIsAdded) {
+  ClickCell(22, 55);  // "Ins Add name"
+  ClickCell(15, 40);  // the name field: the offered name is kept
+  ASSERT_FALSE(Run());
+  EXPECT_EQ(t.game.state.playerCount, 1);
+  EXPECT_EQ(t.Text(11, 21, 8), "Player 1");
+}
+
 TEST_F(ScoresheetClicks, AnEmptyScoresheetAddsByItsInsLegend) {
   ClickCell(22, 55);  // "Ins Add name"
   t.host.Keys("Ann\r");

@@ -4,11 +4,13 @@
 #include <string_view>
 
 #include "config/configuration_drawing.h"
+#include "config/configuration_pointer.h"
 #include "config/help_pages.h"
 #include "config/settings.h"
 #include "core/exit_program.h"
 #include "core/game.h"
 #include "input/key_codes.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 
 namespace {
@@ -124,10 +126,12 @@ void Accept(Game& game) {
 void RunConfigurationScreen(Game& game) {
   GameState& state = game.state;
   DrawConfigurationScreen(game);
+  const PointerSpotsScope spots(game, ConfigurationSpots());
   int selectedOption = 1;
   do {
     DrawOptionValues(game, selectedOption);
     WaitForInput(game);
+    TakeOptionClick(game, selectedOption);
     switch (state.keyCode) {
       case KEY_F1:
         ShowHelpPage(game);

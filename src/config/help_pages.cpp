@@ -2,6 +2,8 @@
 
 #include "config/help_page_drawing.h"
 #include "core/game.h"
+#include "input/key_codes.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 
 using help_page::CYAN;
@@ -71,6 +73,8 @@ void DrawConfigurationHelp(Game& game) {
 void ShowHelpPage(Game& game) {
   TextScreen& text = game.pc.text;
   text.SetVisiblePage(1);
+  // Any click returns, as any key does.
+  const PointerSpotsScope anywhere(game, {{1, 1, 25, 80, KEY_ENTER}});
   WaitForInput(game);
   game.state.keyCode = 0;
   text.SetVisiblePage(0);

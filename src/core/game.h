@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/game_state.h"
+#include "core/pointer_spots.h"
 #include "core/random.h"
 #include "pc/files.h"
 #include "pc/pc.h"
@@ -16,6 +17,7 @@ struct Game {
   Pc& pc;
   Random random;
   RecordFile playerFile;  // open only while the scoresheet runs and during a history update
+  PointerSpots pointer;   // what clicks on the text screen now shown stand for
 };
 
 // lo + floor(RND x (hi - lo + 1)): an integer from lo to hi; lo when hi = lo - 1.

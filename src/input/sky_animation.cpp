@@ -18,6 +18,26 @@ constexpr double STAR_STEP_SECONDS = 0.003;
 constexpr double SPARK_SECONDS = 0.003;
 constexpr double FLASH_SECONDS = 0.02;
 
+// The moments of an effect's sights, counted from its start, so that it takes
+// as long on a busy machine, where every sleep oversleeps, as on an idle one:
+// a sight whose moment has passed is not shown and not held.
+class Timeline {
+ public:
+  explicit Timeline(Clock& clock) : clock_(clock), due_(clock.Seconds()) {}
+  // The next sight lasts `seconds`: whether there is still time to show it.
+  bool Next(double seconds) {
+    const bool inTime = clock_.Seconds() < due_ + seconds;
+    due_ += seconds;
+    return inTime;
+  }
+  // Holds the sight shown until its moment is over.
+  void Hold() { clock_.PauseUntil(due_); }
+
+ private:
+  Clock& clock_;
+  double due_;
+};
+
 bool InputSeen(Game& game) {
   const GameState& state = game.state;
   return (state.mousePresent && state.mouseButtons != 0) || game.pc.KeyWaiting();
@@ -63,16 +83,18 @@ void StrikeGround(Game& game, int sx) {
   for (int i = -2; i <= 2; ++i) {
     if (IsColumn(sx + i)) state.groundHeight[sx + i] += RAISE[i + 2];
   }
+  Timeline timeline(game.pc.clock);
   for (int x = sx - 2; x <= sx + 2; ++x) {
     if (!IsColumn(x)) continue;
     for (int r = 2; r >= 1; --r) {
-      screen.Circle(x, state.groundHeight[x], r, FLASH_YELLOW);
-      game.pc.clock.Pause(SPARK_SECONDS);
-      screen.Circle(x, state.groundHeight[x], r, TWINKLE_COLOUR);
-      game.pc.clock.Pause(SPARK_SECONDS);
+      for (const int colour : {FLASH_YELLOW, TWINKLE_COLOUR}) {
+        screen.Circle(x, state.groundHeight[x], r, colour);
+        if (timeline.Next(SPARK_SECONDS)) timeline.Hold();
+      }
       screen.Circle(x, state.groundHeight[x], r, 0);
     }
   }
+  // The sky's flash is always shown: it is what marks the strike.
   screen.SetPalette(0, SKY_FLASH_COLOUR);
   game.pc.clock.Pause(FLASH_SECONDS);
   screen.SetPalette(0, 0);
@@ -90,6 +112,7 @@ bool ShootingStar(Game& game) {
   const int yEnd = RandomInt(game, 1, 650);
   const int ys = RandomInt(game, -3, -2);
   const int y0 = RandomInt(game, 400 + state.groundHeight[sx], 1400);
+  Timeline timeline(game.pc.clock);
   for (int y = y0; y >= yEnd; y += ys) {
     sx += dx;
     if (sx < 2 || sx > 998) return false;
@@ -100,9 +123,9 @@ bool ShootingStar(Game& game) {
     if (ReadInputSeen(game)) return true;
     // Above the top edge (colour -1) the star is not drawn, so not held.
     const int colour = screen.Point(sx, y);
-    if (colour < 0) continue;
+    if (colour < 0 || !timeline.Next(STAR_STEP_SECONDS)) continue;
     screen.SetPoint(sx, y, TWINKLE_COLOUR);
-    game.pc.clock.Pause(STAR_STEP_SECONDS);
+    timeline.Hold();
     screen.SetPoint(sx, y, colour);
   }
   return false;

@@ -7,6 +7,7 @@
 #include "core/sound_effects.h"
 #include "input/mouse_services.h"
 #include "input/sky_animation.h"
+#include "input/text_pointer.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ void FlushKeyboard(Game& game) {
   game.pc.FlushKeyboard();
 }
 
+// On a text screen a click on one of its spots answers as the spot's key.
 // A click made while nothing read the mouse (on a menu, during a shell's
 // flight or the computer's turn) is dropped with the keys typed meanwhile;
 // otherwise it would act in this wait, on whatever the pointer was placed
@@ -95,13 +97,18 @@ void WaitForInput(Game& game) {
   if (state.mousePresent) ShowMousePointer(game);
   FlushKeyboard(game);
   game.pc.mouse.DropReleasedPresses();
+  int spotCode = 0;
   for (;;) {
     if (state.mousePresent) ReadMouse(game);
     if (state.skyAnimation && SkyAnimationStep(game)) break;
     if (game.pc.KeyWaiting() || ButtonsDown(state) != 0) break;
+    spotCode = TakeSpotClick(game);
+    if (spotCode != 0) break;
     game.pc.Idle(state.skyAnimation ? SKY_STEP_SECONDS : IDLE_SECONDS);
   }
-  if (ButtonsDown(state) == 0) {
+  if (spotCode != 0) {
+    TakeSpotKey(game, spotCode);
+  } else if (ButtonsDown(state) == 0) {
     TakeKey(game);
   } else {
     TakeClick(game);

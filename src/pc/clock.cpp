@@ -41,6 +41,14 @@ void Clock::Pause(double seconds) {
   host_.SleepUntil(host_.Now() + seconds);
 }
 
+double Clock::Seconds() const {
+  return host_.Now();
+}
+
+void Clock::PauseUntil(double when) {
+  if (host_.Now() < when) host_.SleepUntil(when);
+}
+
 double Clock::SecondsSinceMidnight() const {
   return host_.SecondsSinceMidnight();
 }

@@ -22,6 +22,11 @@ class Clock {
   void Wait(double seconds);
   // A short pause of real (or virtual) time, finer than a tick.
   void Pause(double seconds);
+  // Real (or virtual) seconds since the host started, finer than a tick, and
+  // a pause until such a moment (none when it has passed), for effects paced
+  // by the time they take rather than by the steps they make.
+  double Seconds() const;
+  void PauseUntil(double when);
   double SecondsSinceMidnight() const;
   // "mm-dd-yyyy" and "hh:mm:ss", from the host's local date and time.
   std::string DateText() const;

@@ -358,7 +358,9 @@ std::vector<std::string> ReadTextLines(const std::string& name) {
   }
   file.Close();
 
-  // CR LF, LF and a lone CR each end one line.
+  // LF, CR LF and a lone CR each end one line, and so do CRs before an LF
+  // however many there are: a file converted to CR LF twice (CR CR LF) keeps
+  // its lines. CRs not followed by an LF end one line each.
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < content.size()) {
@@ -367,7 +369,10 @@ std::vector<std::string> ReadTextLines(const std::string& name) {
     lines.push_back(content.substr(start, end - start));
     if (end == content.size()) break;
     start = end + 1;
-    if (content[end] == '\r' && start < content.size() && content[start] == '\n') ++start;
+    if (content[end] == '\r') {
+      const std::size_t afterCrs = content.find_first_not_of('\r', end);
+      if (afterCrs != std::string::npos && content[afterCrs] == '\n') start = afterCrs + 1;
+    }
   }
   return lines;
 }

@@ -10,10 +10,12 @@
 #include "core/shared_files.h"
 #include "core/sound_effects.h"
 #include "input/key_codes.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 #include "players/name_editor.h"
 #include "players/player_file.h"
 #include "players/scoresheet_drawing.h"
+#include "players/scoresheet_pointer.h"
 #include "ui/windows.h"
 
 namespace {
@@ -75,11 +77,20 @@ void DrawAddDialog(Game& game) {
   PrintLegendPair(game, " Esc ", " Abort");
 }
 
-// Offers the field again, empty, until a name that is not all blanks is
-// entered; returns "" when the user gives up with Esc.
+// A name ready to accept, so that a player with only a gamepad can add one:
+// "Player 1", or the first such name not on file.
+std::string OfferedName(Game& game) {
+  for (long n = 1;; ++n) {
+    const std::string name = "Player " + std::to_string(n);
+    if (!NameOnFile(game, name)) return name;
+  }
+}
+
+// Offers the field again until a name that is not all blanks is entered;
+// returns "" when the user gives up with Esc.
 std::string EnterName(Game& game) {
   for (;;) {
-    EditLine(game, 15, 35, 10, 0, 3);
+    EditLine(game, 15, 35, 10, 0, 3, OfferedName(game));
     if (game.state.editExitKey == KEY_ESC) return std::string();
     std::string name = WithoutOuterSpaces(game.state.editText);
     if (!name.empty()) return name;
@@ -95,6 +106,7 @@ void ShowNameOnFile(Game& game) {
   text.Locate(15, 33);
   text.Print("Press any key...");
   ErrorSound(game);
+  const PointerSpotsScope anywhere(game, AnyKeySpots());
   WaitForInput(game);
 }
 
@@ -102,6 +114,7 @@ void ShowNameOnFile(Game& game) {
 
 void AddPlayer(Game& game) {
   GameState& state = game.state;
+  const PointerSpotsScope spots(game, AddNameSpots());
   for (;;) {
     DrawAddDialog(game);
     const std::string name = EnterName(game);

@@ -1,17 +1,25 @@
 #include "players/name_editor.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/game.h"
 #include "core/sound_effects.h"
 #include "input/key_codes.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 
 namespace {
 
 // Nothing happens until a key arrives, and the host wakes at once on one.
 constexpr double KEY_POLL_SECONDS = 0.5;
+
+// Up and Down step the character at the cursor through these, so that a
+// gamepad's D-pad can spell a name.
+constexpr std::string_view PAD_LETTERS =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ";
 
 struct Editor {
   int width;
@@ -20,6 +28,7 @@ struct Editor {
   std::string& text;
   int p = 1;  // 1-based place of the next character
   bool insertMode = false;
+  bool offered = false;  // the text is the offered one, which typing replaces
 
   int Length() const { return static_cast<int>(text.size()); }
 };
@@ -32,10 +41,35 @@ void ShowCursorShape(TextScreen& screen, bool insertMode) {
   }
 }
 
+// The character at the cursor one step on (Up) or back (Down) through the
+// pad letters; after the end of the text a new character starts at "A".
+void StepLetter(Game& game, Editor& editor, bool forward) {
+  const int n = editor.Length();
+  const auto at = static_cast<std::size_t>(editor.p - 1);
+  if (editor.p > editor.width) {
+    BumpSound(game);
+    return;
+  }
+  if (editor.p == n + 1) {
+    editor.text.push_back(PAD_LETTERS.front());
+    return;
+  }
+  const std::size_t place = PAD_LETTERS.find(editor.text[at]);
+  const std::size_t count = PAD_LETTERS.size();
+  const std::size_t next = place == std::string_view::npos ? 0
+                           : forward                       ? (place + 1) % count
+                                                           : (place + count - 1) % count;
+  editor.text[at] = PAD_LETTERS[next];
+}
+
 void ExtendedKey(Game& game, Editor& editor, int scanCode) {
   const int n = editor.Length();
   int& p = editor.p;
   switch (scanCode) {
+    case KEY_UP:
+    case KEY_DOWN:
+      StepLetter(game, editor, scanCode == KEY_UP);
+      break;
     case KEY_RIGHT:
       if (p <= n && p < editor.width) {
         ++p;
@@ -94,6 +128,11 @@ void TypeCharacter(Game& game, Editor& editor, char c) {
 }
 
 void CharacterKey(Game& game, Editor& editor, int code) {
+  // The first character typed replaces an offered text.
+  if (editor.offered && code >= 32 && code <= 126) {
+    editor.text.clear();
+    editor.p = 1;
+  }
   if (code == KEY_BACKSPACE) {
     if (editor.Length() > 0 && editor.p > 1) {
       editor.text.erase(static_cast<std::size_t>(editor.p - 2), 1);
@@ -119,25 +158,29 @@ void ShowField(Game& game, const Editor& editor, int row, int column) {
   screen.ShowCursor(true);
 }
 
+// A click on a spot of the screen (the Abort legend) is its key.
 std::string ReadEditorKey(Game& game) {
-  while (!game.pc.KeyWaiting()) game.pc.Idle(KEY_POLL_SECONDS);
+  while (!game.pc.KeyWaiting()) {
+    const int spotCode = TakeSpotClick(game);
+    if (spotCode > 0 && spotCode < 256) return std::string(1, static_cast<char>(spotCode));
+    game.pc.Idle(KEY_POLL_SECONDS);
+  }
   return game.pc.ReadKey();
 }
 
 }  // namespace
 
-void EditLine(Game& game, int row, int column, int width, int foreground, int background) {
+void EditLine(Game& game, int row, int column, int width, int foreground, int background,
+              const std::string& offered) {
   TextScreen& screen = game.pc.text;
   GameState& state = game.state;
-  state.editText.clear();
+  state.editText = offered.substr(0, static_cast<std::size_t>(width));
   state.editExitKey = 0;
   Editor editor{width, foreground, background, state.editText};
+  editor.p = std::min(editor.Length() + 1, width);
+  editor.offered = !offered.empty();
   ShowCursorShape(screen, editor.insertMode);
-  screen.SetColour(foreground, background);
-  screen.Locate(row, column);
-  screen.PrintBlanks(width);
-  screen.Locate(row, column);
-  screen.ShowCursor(true);
+  ShowField(game, editor, row, column);
   FlushKeyboard(game);
   for (;;) {
     const std::string key = ReadEditorKey(game);
@@ -149,6 +192,7 @@ void EditLine(Game& game, int row, int column, int width, int foreground, int ba
       CharacterKey(game, editor, code);
       ended = code == KEY_ENTER || code == KEY_ESC;
     }
+    editor.offered = false;
     ShowField(game, editor, row, column);
     if (ended) {
       screen.ShowCursor(false);

@@ -7,10 +7,12 @@
 #include "core/game.h"
 #include "core/sound_effects.h"
 #include "input/key_codes.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
 #include "players/scoresheet_drawing.h"
+#include "players/scoresheet_pointer.h"
 #include "ui/background.h"
 #include "ui/windows.h"
 
@@ -120,6 +122,7 @@ void Add(Game& game, ListView& view) {
 bool Delete(Game& game, ListView& view, const std::string& nameField) {
   GameState& state = game.state;
   AskDelete(game, nameField);
+  const PointerSpotsScope answers(game, DeleteQuestionSpots());
   for (;;) {
     WaitForInput(game);
     if (state.keyText == "y") break;
@@ -158,6 +161,7 @@ bool ActsOnPlayer(int keyCode) {
 
 // Returns when a player has been added, here or by another running Ballista.
 void RunEmptyScoresheet(Game& game) {
+  const PointerSpotsScope spots(game, EmptyScoresheetSpots());
   for (;;) {
     DrawEmptyScoresheetLegend(game);
     WaitForInput(game);
@@ -191,20 +195,24 @@ void RunList(Game& game) {
   state.selectedNames[1].clear();
   state.selectedNames[2].clear();
   ListView view;
+  const PointerSpotsScope spots(game, ScoresheetSpots());
   for (;;) {
     DrawListRows(game, view.topRecord, view.cursorRow);
-    const PlayerRecord highlighted = ReadPlayer(game, view.CursorRecord());
+    const PlayerRecord shown = ReadPlayer(game, view.CursorRecord());
     WaitForInput(game);
     // Another running Ballista may have changed the file meanwhile: the list
     // is read afresh, and a key meant for a player who has moved or gone
-    // from under the bar only shows the new list.
+    // from under the bar, or a click on a row that may now hold another
+    // player, only shows the new list.
     if (PlayerFileChanged(game)) {
       if (!Refresh(game, view)) return;
-      if (ActsOnPlayer(state.keyCode) &&
-          ReadPlayer(game, view.CursorRecord()).name != highlighted.name) {
+      if (IsRowClick(state.keyCode) || (ActsOnPlayer(state.keyCode) &&
+                                        ReadPlayer(game, view.CursorRecord()).name != shown.name)) {
         continue;
       }
     }
+    TakeRowClick(game, view.topRecord, view.cursorRow);
+    const PlayerRecord highlighted = ReadPlayer(game, view.CursorRecord());
     switch (state.keyCode) {
       case KEY_F1:
         ShowHelpPage(game);

@@ -6,9 +6,11 @@
 #include "core/game.h"
 #include "core/picture.h"
 #include "core/sound_effects.h"
+#include "input/text_pointer.h"
 #include "input/wait_for_input.h"
 #include "players/player_file.h"
 #include "players/scoresheet.h"
+#include "players/scoresheet_pointer.h"
 #include "ui/background.h"
 #include "ui/windows.h"
 
@@ -122,6 +124,7 @@ void ShowListFull(Game& game) {
   DrawShadowedWindow(game, 13, 17, 16, 53, 0, 6);
   text.PrintAt(14, 19, 1, 6, "No more than 999 names at a time-");
   text.PrintAt(15, 27, 0, 6, "Press any key...");
+  const PointerSpotsScope anywhere(game, AnyKeySpots());
   WaitForInput(game);
 }
 

@@ -5,12 +5,35 @@
 
 namespace {
 
-constexpr const char* DATA_DIR_OPTION = "--data-dir";
+// One row per option; a new option is one more row. `value` names what the
+// option needs after it ("" for a switch), as the error message says it.
+struct Option {
+  const char* name;
+  const char* value;
+  void (*apply)(CommandLine& line, const std::string& value);
+};
+
+constexpr Option OPTIONS[] = {
+    {"--help", "", [](CommandLine& line, const std::string&) { line.help = true; }},
+    {"--version", "", [](CommandLine& line, const std::string&) { line.version = true; }},
+    {"--fullscreen", "", [](CommandLine& line, const std::string&) { line.fullscreen = true; }},
+    {"--data-dir", "a folder",
+     [](CommandLine& line, const std::string& value) { line.dataDir = value; }},
+};
+
+const Option* FindOption(const std::string& name) {
+  for (const Option& option : OPTIONS) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
 
 // Kept in step with the manual page and the README.
-constexpr const char* HELP_TEXT = R"(Usage: ballista [--fullscreen] [--data-dir DIR]
+constexpr const char* USAGE_TEXT = R"(Usage: ballista [--fullscreen] [--data-dir DIR]
        ballista --help | --version
+)";
 
+constexpr const char* DESCRIPTION_TEXT = R"(
 Ballista is an artillery game for two players at one keyboard, or one player
 against the computer. Two guns stand on either side of a hill under the night
 sky; on your turn set your gun's angle and the shell's speed, and fire. Every
@@ -32,7 +55,9 @@ Configuration screen:
   Esc               quit
   F1                help
 Scoresheet:
-  Ins               add a player
+  Ins               add a player: Enter keeps the offered name, typing
+                    replaces it, Up and Down change the letter under the
+                    cursor (so the gamepad's D-pad can spell a name)
   Del               delete the highlighted player
   Up, Down, PgUp, PgDn, Home, End
                     move through the list
@@ -53,6 +78,12 @@ Battlefield:
   Esc               end the set
   Mouse             click a value to select it, then its left or right end
                     to change it
+Text screens, with a mouse or a touch screen:
+  Click             an option's name selects it, its value changes it; a row
+                    of the scoresheet moves the bar there, and a click on the
+                    bar's row (a double click) chooses it; a legend ("Ins Add
+                    name", "Del", "Enter", "Esc", "F1 Help") or y/n does what
+                    its key does; any click leaves a help page
 Anywhere:
   Alt+Enter, F11    fullscreen on or off
   Ctrl+F5           save a screenshot (ballista_NNN.png) in the data folder
@@ -60,6 +91,7 @@ Gamepad:
   D-pad, left stick arrow keys      A, Start    Enter
   X                 Space           B, Back     Esc
   Y                 F1              shoulders   - and +
+  right trigger     Ins             left trigger Del
 
 Files:
   Ballista.CFG (settings) and Ballista.Dat (scoresheet) are kept in the folder
@@ -72,31 +104,37 @@ Files:
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  const std::string dataDirEquals = std::string(DATA_DIR_OPTION) + "=";
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
-    if (argument == "--help") {
-      line.help = true;
-    } else if (argument == "--version") {
-      line.version = true;
-    } else if (argument == "--fullscreen") {
-      line.fullscreen = true;
-    } else if (argument == DATA_DIR_OPTION) {
-      if (i + 1 < arguments.size()) {
-        line.dataDir = arguments[++i];
-      } else {
-        line.dataDir = "";
-      }
-    } else if (argument.starts_with(dataDirEquals)) {
-      line.dataDir = argument.substr(dataDirEquals.size());
-    } else {
-      line.ignored.push_back(argument);
+    const std::size_t equals = argument.starts_with("--") ? argument.find('=') : std::string::npos;
+    const std::string name = argument.substr(0, equals);
+    const Option* option = FindOption(name);
+    if (option == nullptr) {
+      line.error = "unknown argument '" + argument + "'";
+      return line;
     }
-  }
-  if (line.dataDir && line.dataDir->empty()) {
-    line.error = std::string(DATA_DIR_OPTION) + " needs a folder";
+    const bool needsValue = *option->value != '\0';
+    std::string value;
+    if (equals != std::string::npos) {
+      if (!needsValue) {
+        line.error = name + " takes no value";
+        return line;
+      }
+      value = argument.substr(equals + 1);
+    } else if (needsValue && i + 1 < arguments.size()) {
+      value = arguments[++i];
+    }
+    if (needsValue && value.empty()) {
+      line.error = name + " needs " + option->value;
+      return line;
+    }
+    option->apply(line, value);
   }
   return line;
+}
+
+std::string UsageText() {
+  return USAGE_TEXT;
 }
 
 std::string VersionText() {
@@ -106,7 +144,7 @@ std::string VersionText() {
 }
 
 std::string HelpText(const std::string& dataFolder) {
-  std::string text = HELP_TEXT;
+  std::string text = std::string(USAGE_TEXT) + DESCRIPTION_TEXT;
   if (!dataFolder.empty()) text += "  This run would use " + dataFolder + "\n";
   return text;
 }

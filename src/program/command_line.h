@@ -11,15 +11,19 @@ struct CommandLine {
   bool version = false;
   bool fullscreen = false;
   std::optional<std::string> dataDir;
-  // Arguments the program does not know; they are ignored.
-  std::vector<std::string> ignored;
-  // A known option used wrongly (--data-dir without a folder), or "".
+  // Why the line cannot be obeyed (an unknown argument, an option without
+  // its value), or "" when it can.
   std::string error;
 };
 
 // Reads `arguments` (without the program's name): --help, --version,
-// --fullscreen, and --data-dir DIR or --data-dir=DIR.
+// --fullscreen, and --data-dir DIR or --data-dir=DIR. The first argument it
+// does not know stops the reading with an error, so a mistyped option never
+// starts the game doing something else.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// The usage lines that open the --help text, for an error report.
+std::string UsageText();
 
 // "Ballista v1.3", from the program's own title and version.
 std::string VersionText();

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real ballista binary without a display: --help and --version answer and
-# exit 0; unknown arguments are named on stderr; the data folder is chosen
+# exit 0; an unknown argument or a missing value is refused with status 2; the data folder is chosen
 # (option, a game folder as the current folder, else the XDG data folder) and
 # created before the window is looked for; a folder that cannot be created or
 # written is reported at once, naming it and the reason, with status 1.
@@ -44,10 +44,23 @@ grep -qF "This run would use $xdg_folder" <<<"$out" || fail "--help does not say
 run "$work/empty" --version
 [ "$status" -eq 0 ] && [ "$out" = "Ballista v1.3" ] || fail "--version: status $status, '$out'"
 
-# Unknown arguments are named on one line and ignored.
-run "$work/empty" --data-dir "$work/given" -psn_0_42 extra
-grep -qx 'ballista: ignoring -psn_0_42 extra' <<<"$err" || fail "unknown arguments not named: $err"
+# An unknown argument or a missing value: one line naming it, the usage, status
+# 2, and nothing started or made.
+for arguments in "--fulscreen" "--data-dir $work/given extra" "--data-dir" "--help=1"; do
+  # shellcheck disable=SC2086  # the words are the arguments
+  run "$work/empty" $arguments
+  [ "$status" -eq 2 ] || fail "'$arguments' ended with status $status"
+  [ -z "$out" ] || fail "'$arguments' wrote to stdout: $out"
+  head -n 1 <<<"$err" | grep -qE '^ballista: (unknown argument|--[a-z-]+ (needs|takes))' ||
+    fail "'$arguments' not named on the first line: $err"
+  sed -n 2p <<<"$err" | grep -q '^Usage: ballista' || fail "'$arguments' shows no usage: $err"
+  grep -q 'SDL\|display' <<<"$err" && fail "'$arguments' looked for a display: $err"
+done
+[ -e "$work/given" ] && fail "a refused command line still created its folder"
+[ -e "$xdg_folder" ] && fail "a refused command line still created $xdg_folder"
+
 # The folder is settled before the display is looked for.
+run "$work/empty" --data-dir "$work/given"
 [ -d "$work/given" ] || fail "--data-dir did not create its folder"
 [ -e "$xdg_folder" ] && fail "--data-dir still created $xdg_folder"
 

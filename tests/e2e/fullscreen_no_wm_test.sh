@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# With no window manager: the first window is the 1x multiple that fits 85 %
-# of a 1280x1024 screen; F11 covers the whole screen with the 4:3 picture
+# With no window manager: the first window on a 1280x1024 screen holds a
+# 1088x816 picture (85 % of the width, the narrower side at 4:3) and its frame; F11 covers the whole screen with the 4:3 picture
 # (nothing cut off) and F11 again gives the window its place back; Ctrl+F5
 # says where the screenshot went, on standard output and in the title.
 # Usage: fullscreen_no_wm_test.sh BALLISTA E2E_SCREEN
@@ -27,7 +27,7 @@ title="$(timeout 5 xdotool getwindowname "$E2E_WINDOW")"
 [ "$title" = "Ballista: screenshot saved to $E2E_SHOT" ] || e2e_fail "the title is '$title'"
 
 windowed="$(geometry)"
-[ "${windowed%%+*}" = 660x500 ] || e2e_fail "the first window is $windowed, not 660x500"
+[ "${windowed%%+*}" = 1122x850 ] || e2e_fail "the first window is $windowed, not 1122x850"
 
 # The battlefield's black border lets the picture be measured on the X screen.
 e2e_keys Return

@@ -30,10 +30,11 @@ class PauseRecordingHost : public HeadlessHost {
   }
   void SleepUntil(double when) override {
     if (recording) Record();
-    HeadlessHost::SleepUntil(when);
+    HeadlessHost::SleepUntil(when + oversleep);
   }
 
   bool recording = false;
+  double oversleep = 0;  // how much longer every sleep takes, as on a busy machine
   std::vector<Sight> sights;
   int keyAtSight = 0;  // pushes a key at that pause (1-based), when not 0
   double keyPushedAt = -1;
@@ -214,6 +215,40 @@ TEST(SkyAnimationStep, AKeyDuringAShootingStarEndsTheStepAtItsNextPoint) {
   ASSERT_GE(t.host.keyPushedAt, 0) << "no shooting star crossed the sky";
   EXPECT_EQ(t.host.sights.size(), 20u) << "the star went on after the key";
   EXPECT_LE(t.host.Now() - t.host.keyPushedAt, 0.01);
+}
+
+// On a busy machine every sleep lasts longer than asked; the star still
+// crosses in the time it takes on an idle one, showing fewer of its steps,
+// and still sees a key at its next point.
+TEST(SkyAnimationStep, TheShootingStarTakesTheSameTimeOnABusyMachine) {
+  SkyGame idle(5);
+  idle.NoteSky();
+  ASSERT_TRUE(idle.StepUntilAStrike()) << "no shooting star reached the ground";
+  const double idleCrossing = idle.host.Now() - idle.host.sights.front().start;
+
+  SkyGame busy(5);
+  busy.host.oversleep = 0.01;
+  busy.NoteSky();
+  ASSERT_TRUE(busy.StepUntilAStrike());
+  const double busyCrossing = busy.host.Now() - busy.host.sights.front().start;
+  EXPECT_GT(idleCrossing, 0.5);
+  EXPECT_NEAR(busyCrossing, idleCrossing, 0.05);
+  int busyStarSights = 0;
+  for (const PauseRecordingHost::Sight& sight : busy.host.sights) {
+    busyStarSights += sight.twinkled.size() == 1 && sight.yellowPixels == 0;
+  }
+  EXPECT_GT(busyStarSights, 20) << "the busy machine still shows the star as it falls";
+  EXPECT_LT(busy.host.sights.size(), idle.host.sights.size()) << "no hold was skipped";
+
+  SkyGame keyed(5);
+  keyed.host.oversleep = 0.01;
+  keyed.NoteSky();
+  keyed.host.keyAtSight = 20;
+  bool ended = false;
+  for (int step = 0; step < 200000 && !ended; ++step) ended = SkyAnimationStep(keyed.game);
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(keyed.host.sights.size(), 20u) << "the star went on after the key";
+  EXPECT_LE(keyed.host.Now() - keyed.host.keyPushedAt, 0.003 + 0.01 + 0.001) << "one step";
 }
 
 TEST(SkyAnimationStep, IsTheSameForTheSameSeed) {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window as the desktop sees it: its X class is the desktop entry's
-# StartupWMClass (so launchers and task bars match the two), and its icon is
-# the installed 64-pixel icon, pixel for pixel.
+# StartupWMClass (so launchers and task bars match the two), also when the
+# binary is called something else, and its icon is the installed 64-pixel
+# icon, pixel for pixel.
 # Usage: check_window_identity.sh BALLISTA DESKTOP_FILE ICON_64_PNG
 set -uo pipefail
 program="$1"
@@ -10,9 +11,9 @@ icon="$3"
 # shellcheck source=SCRIPTDIR/../../tools/x11/xvfb_session.sh
 . "$(dirname "$0")/../../tools/x11/xvfb_session.sh"
 work="$(mktemp -d)"
-program_pid=""
+started_pids=()
 cleanup() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  for pid in "${started_pids[@]}"; do kill "$pid" 2>/dev/null; done
   xvfb_stop
   rm -rf "$work"
 }
@@ -23,16 +24,22 @@ fail() {
 }
 
 xvfb_start
-SDL_AUDIODRIVER=dummy "$program" --data-dir "$work/data" >"$work/program.log" 2>&1 &
-program_pid=$!
-window="$(timeout 10 xdotool search --sync --onlyvisible --pid "$program_pid" --name '^Ballista$' |
-  head -n 1)"
-[ -n "$window" ] || fail "no window named Ballista"
-
-class="$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = "\([^"]*\)", "\([^"]*\)"$/\2/p')"
 wanted="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
-[ -n "$class" ] && [ "$class" = "$wanted" ] ||
-  fail "the window's class is '$class', the desktop entry says '$wanted'"
+# A copy of the binary under another name, then the binary as built, whose
+# window stays for the icon.
+cp "$program" "$work/game-under-another-name"
+for binary in "$work/game-under-another-name" "$program"; do
+  SDL_AUDIODRIVER=dummy "$binary" --data-dir "$work/data" >"$work/program.log" 2>&1 &
+  pid=$!
+  started_pids+=("$pid")
+  window="$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" --name '^Ballista$' |
+    head -n 1)"
+  [ -n "$window" ] || fail "no window named Ballista from $binary"
+  class="$(xprop -id "$window" -notype WM_CLASS | sed -n 's/^WM_CLASS = "\([^"]*\)", "\([^"]*\)"$/\2/p')"
+  [ -n "$class" ] && [ "$class" = "$wanted" ] ||
+    fail "the window of $binary has the class '$class', the desktop entry says '$wanted'"
+  [ "$binary" = "$program" ] || kill "$pid"
+done
 
 # _NET_WM_ICON: width, height, then 0xAARRGGBB pixels.
 xprop -id "$window" -notype -f _NET_WM_ICON 32c _NET_WM_ICON |

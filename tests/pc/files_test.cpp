@@ -72,7 +72,7 @@ TEST(Files, TextLinesAreWrittenWithCrLf) {
   EXPECT_EQ(info.st_mode & 0777 & ~0022u, 0644u & ~0022u);
 }
 
-TEST(Files, ReadTextLinesAcceptsCrLfLfLoneCrAndAnUnendedLastLine) {
+TEST(Files, ReadTextLinesAcceptsCrLfLfLoneCrCrCrLfAndAnUnendedLastLine) {
   TempDirectory dir;
   const struct {
     std::string bytes;
@@ -86,7 +86,10 @@ TEST(Files, ReadTextLinesAcceptsCrLfLfLoneCrAndAnUnendedLastLine) {
       {"mixed\nends\r\n", {"mixed", "ends"}},
       {"bare\rcr\r", {"bare", "cr"}},
       {"a\n\nb\r\rc", {"a", "", "b", "", "c"}},
-      {"cr\r\r\nlf", {"cr", "", "lf"}},
+      {"cr\r\r\nlf", {"cr", "lf"}},
+      {"twice\r\r\nthrice\r\r\r\nend\r\r\n", {"twice", "thrice", "end"}},
+      {"crs\r\r\rend", {"crs", "", "", "end"}},
+      {"\r\r\n\r\n", {"", ""}},
       {"lf cr\n\r", {"lf cr", ""}},
   };
   for (const auto& c : cases) {

@@ -69,11 +69,12 @@ TEST_P(AddPlayerTest, AppendsTheTrimmedNameWithAnEmptyHistory) {
   EXPECT_EQ(FileBytes(DAT), RecordBytes("Bob", 3, 1) + RecordBytes(GetParam().stored));
 }
 
-// An empty or all-blank entry is offered again without a message.
+// The offered name is accepted with Enter and replaced by typing; an
+// all-blank entry is offered again without a message.
 INSTANTIATE_TEST_SUITE_P(Names, AddPlayerTest,
                          testing::Values(AddCase{"Ann\r", "Ann"}, AddCase{"  Ann  \r", "Ann"},
                                          AddCase{"Mary Ann\r", "Mary Ann"},
-                                         AddCase{"\r     \rDan\r", "Dan"},
+                                         AddCase{"\r", "Player 1"}, AddCase{"     \rDan\r", "Dan"},
                                          AddCase{"Bobby\r", "Bobby"},
                                          AddCase{"abcdefghij\r", "abcdefghij"}));
 
@@ -91,8 +92,42 @@ TEST_F(PlayersTest, TheAddDialogAsksForTheName) {
   EXPECT_EQ(t.Text(22, 66, 11), " Esc  Abort");
   EXPECT_EQ(t.Cell(22, 66).background, 7);
   EXPECT_EQ(t.Cell(22, 71).foreground, 6);
+  // A name is offered, ready to accept, with the cursor after it.
+  EXPECT_EQ(t.Text(15, 35, 10), "Player 1  ");
   EXPECT_EQ(t.pc.text.CursorRow(), 15);
-  EXPECT_EQ(t.pc.text.CursorColumn(), 35);
+  EXPECT_EQ(t.pc.text.CursorColumn(), 43);
+}
+
+// With a gamepad: the D-pad's Left and Right move along the name, Up and Down
+// step the letter under the cursor, A is Enter. The offered name is the
+// first "Player N" not on file.
+TEST_F(PlayersTest, TheDPadSpellsAName) {
+  Open(RecordBytes("Player 1") + RecordBytes("player 2"));
+  for (const int key : {71, 72, 77, 80, 79, 77, 72, 72, 80}) t.host.ExtendedKey(key);
+  Type("\r");
+  AddPlayer(t.game);
+  EXPECT_EQ(t.game.state.playerCount, 3);
+  // Home, Up: P to Q; Right, Down: l to k; End, Right: after the text; Up
+  // twice, Down: a new letter, A, B, back to A.
+  EXPECT_EQ(FileBytes(DAT).substr(36, 10), "Qkayer 3A ");
+}
+
+TEST_F(PlayersTest, UpAndDownWrapThroughLettersDigitsAndTheBlank) {
+  Open("");
+  Type("a9");
+  for (const int key : {75, 80, 77, 77, 72}) t.host.ExtendedKey(key);
+  Type("\r");
+  AddPlayer(t.game);
+  // Left to the "9", Down: "8"; Right twice (the second bumps at the end); Up: a new "A".
+  EXPECT_EQ(FileBytes(DAT).substr(0, 10), "a8A       ");
+
+  Open("");
+  Type(" ");
+  for (const int key : {75, 72, 72, 75, 80}) t.host.ExtendedKey(key);
+  Type("\r");
+  AddPlayer(t.game);
+  // Left to the blank; Up: A, Up: B; Left bumps; Down: back to A.
+  EXPECT_EQ(FileBytes(DAT).substr(0, 10), "A         ") << "the blank wraps round to A";
 }
 
 TEST_F(PlayersTest, EscAddsNothing) {

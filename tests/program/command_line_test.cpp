@@ -7,14 +7,12 @@
 
 namespace {
 
-TEST(CommandLine, OptionsAndIgnoredArguments) {
-  const CommandLine line =
-      ParseCommandLine({"--fullscreen", "-psn_0_1234", "--data-dir", "/srv/x", "extra"});
+TEST(CommandLine, Options) {
+  const CommandLine line = ParseCommandLine({"--fullscreen", "--data-dir", "/srv/x"});
   EXPECT_TRUE(line.fullscreen);
   EXPECT_FALSE(line.help);
   EXPECT_FALSE(line.version);
   EXPECT_EQ(line.dataDir, "/srv/x");
-  EXPECT_EQ(line.ignored, (std::vector<std::string>{"-psn_0_1234", "extra"}));
   EXPECT_TRUE(line.error.empty());
 
   EXPECT_EQ(ParseCommandLine({"--data-dir=saves"}).dataDir, "saves");
@@ -23,11 +21,28 @@ TEST(CommandLine, OptionsAndIgnoredArguments) {
   EXPECT_FALSE(ParseCommandLine({}).dataDir.has_value());
 }
 
-TEST(CommandLine, DataDirWithoutAFolderIsAnError) {
-  for (const std::vector<std::string>& arguments :
-       {std::vector<std::string>{"--data-dir"}, std::vector<std::string>{"--data-dir="}}) {
-    EXPECT_EQ(ParseCommandLine(arguments).error, "--data-dir needs a folder") << arguments[0];
+TEST(CommandLine, AnythingNotUnderstoodIsAnError) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--data-dir="}, "--data-dir needs a folder"},
+      {{"--fullscreen", "--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--fulscreen"}, "unknown argument '--fulscreen'"},
+      {{"-psn_0_1234"}, "unknown argument '-psn_0_1234'"},
+      {{"--data-dir", "saves", "extra"}, "unknown argument 'extra'"},
+      {{"--help=yes"}, "--help takes no value"},
+      {{"--data-dirx=saves"}, "unknown argument '--data-dirx=saves'"},
+      {{"-"}, "unknown argument '-'"},
+  };
+  for (const auto& [arguments, error] : cases) {
+    const CommandLine line = ParseCommandLine(arguments);
+    EXPECT_EQ(line.error, error) << arguments.back();
   }
+  // The value of --data-dir is taken as it is, even when it looks like an option.
+  EXPECT_EQ(ParseCommandLine({"--data-dir", "--help"}).dataDir, "--help");
+  EXPECT_FALSE(ParseCommandLine({"--data-dir", "--help"}).help);
 }
 
 TEST(CommandLine, HelpNamesTheKeysTheOptionsAndTheFolder) {
@@ -39,6 +54,8 @@ TEST(CommandLine, HelpNamesTheKeysTheOptionsAndTheFolder) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(VersionText(), "Ballista v1.3");
+  EXPECT_TRUE(help.starts_with(UsageText())) << help;
+  EXPECT_TRUE(UsageText().starts_with("Usage: ballista")) << UsageText();
 }
 
 }  // namespace

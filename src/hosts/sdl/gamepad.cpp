@@ -1,6 +1,7 @@
 #include "hosts/sdl/gamepad.h"
 
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -70,6 +71,7 @@ bool Gamepads::Handle(const SDL_Event& event, double now, const KeySink& sink) {
         SDL_GameControllerClose(controller);  // already open: only the reference is dropped
       } else {
         controllers_[id] = controller;
+        changed_ = true;
       }
       return true;
     }
@@ -78,6 +80,7 @@ bool Gamepads::Handle(const SDL_Event& event, double now, const KeySink& sink) {
       if (found != controllers_.end()) {
         SDL_GameControllerClose(found->second);
         controllers_.erase(found);
+        changed_ = true;
       }
       // What the controller held is let go with it.
       ReleaseAll();
@@ -124,7 +127,24 @@ bool Gamepads::Handle(const SDL_Event& event, double now, const KeySink& sink) {
   }
 }
 
+// The triggers are Ins (right) and Del (left), for the keys many keyboards
+// lack: a trigger pulled past half way sends its key once.
+void Gamepads::TriggerMoved(SDL_GameControllerAxis axis, int value, const KeySink& sink) {
+  const bool right = axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+  bool& pulled = triggerPulled_[right ? 1 : 0];
+  if (value > STICK_PRESS && !pulled) {
+    pulled = true;
+    sink(Key(right ? HostKey::INSERT : HostKey::DELETE));
+  } else if (value < STICK_RELEASE) {
+    pulled = false;
+  }
+}
+
 void Gamepads::StickMoved(SDL_GameControllerAxis axis, int value, double now, const KeySink& sink) {
+  if (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+    TriggerMoved(axis, value, sink);
+    return;
+  }
   Direction negative;
   Direction positive;
   if (axis == SDL_CONTROLLER_AXIS_LEFTX) {
@@ -164,6 +184,7 @@ void Gamepads::Release(Direction direction, bool Held::*source) {
 
 void Gamepads::ReleaseAll() {
   held_ = {};
+  triggerPulled_ = {};
   repeating_.reset();
 }
 
@@ -178,4 +199,17 @@ void Gamepads::Repeat(double now, const KeySink& sink) {
 
 double Gamepads::NextRepeat() const {
   return repeating_ ? nextRepeat_ : std::numeric_limits<double>::infinity();
+}
+
+bool Gamepads::TakeChanged() {
+  return std::exchange(changed_, false);
+}
+
+std::vector<std::string> Gamepads::Devices() const {
+  std::vector<std::string> devices;
+  for (const auto& [id, controller] : controllers_) {
+    const char* path = SDL_GameControllerPath(controller);
+    devices.emplace_back(path != nullptr ? path : "");
+  }
+  return devices;
 }

@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "hosts/shared/pc_keys.h"
 
@@ -14,9 +16,9 @@
 // shoulder → "-", right shoulder → "+".
 std::optional<PcKey> PcKeyOfControllerButton(SDL_GameControllerButton button);
 
-// Game controllers as a second keyboard: buttons and the left stick become
-// PC keys, and a held direction repeats like a held key. Controllers may be
-// plugged in and out while the game runs.
+// Game controllers as a second keyboard: buttons, the left stick and the
+// triggers (right Ins, left Del) become PC keys, and a held direction repeats like a held key.
+// Controllers may be plugged in and out while the game runs.
 class Gamepads {
  public:
   using KeySink = std::function<void(const PcKey&)>;
@@ -38,6 +40,10 @@ class Gamepads {
   void Repeat(double now, const KeySink& sink);
   // When the next repeat is due, or infinity.
   double NextRepeat() const;
+  // Whether controllers came or went since the last call.
+  bool TakeChanged();
+  // The device of each controller plugged in, "" where SDL names none.
+  std::vector<std::string> Devices() const;
 
  private:
   enum Direction { UP, DOWN, LEFT, RIGHT, DIRECTIONS };
@@ -51,11 +57,14 @@ class Gamepads {
   void Press(Direction direction, bool Held::*source, double now, const KeySink& sink);
   void Release(Direction direction, bool Held::*source);
   void StickMoved(SDL_GameControllerAxis axis, int value, double now, const KeySink& sink);
+  void TriggerMoved(SDL_GameControllerAxis axis, int value, const KeySink& sink);
   void ReleaseAll();
 
   bool started_ = false;
+  bool changed_ = false;
   std::map<SDL_JoystickID, SDL_GameController*> controllers_;
   std::array<Held, DIRECTIONS> held_{};
+  std::array<bool, 2> triggerPulled_{};  // left, right
   std::optional<Direction> repeating_;
   double nextRepeat_ = 0;
 };

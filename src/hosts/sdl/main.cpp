@@ -10,12 +10,6 @@
 
 namespace {
 
-std::string JoinArguments(const std::vector<std::string>& arguments) {
-  std::string joined;
-  for (const std::string& argument : arguments) joined += (joined.empty() ? "" : " ") + argument;
-  return joined;
-}
-
 // The folder this run would use, and why, for --help; "" when there is none.
 std::string FolderToMention(const CommandLine& line) {
   try {
@@ -41,7 +35,7 @@ std::string FolderToMention(const CommandLine& line) {
 int main(int argc, char** argv) {
   const CommandLine line = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (!line.error.empty()) {
-    std::fprintf(stderr, "ballista: %s (see ballista --help)\n", line.error.c_str());
+    std::fprintf(stderr, "ballista: %s\n%s", line.error.c_str(), UsageText().c_str());
     return 2;
   }
   if (line.help) {
@@ -51,9 +45,6 @@ int main(int argc, char** argv) {
   if (line.version) {
     std::printf("%s\n", VersionText().c_str());
     return 0;
-  }
-  if (!line.ignored.empty()) {
-    std::fprintf(stderr, "ballista: ignoring %s\n", JoinArguments(line.ignored).c_str());
   }
 
   SdlHost host;

@@ -20,6 +20,7 @@
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
+#include "hosts/sdl/window_class.h"
 #include "hosts/shared/cp437_text.h"
 #include "hosts/shared/local_time.h"
 #include "hosts/shared/renderer.h"
@@ -177,6 +178,7 @@ struct SdlHost::Impl {
     if (!gamepads && presentedOnce) gamepads = std::make_unique<Gamepads>();
     SDL_Event event;
     while (SDL_PollEvent(&event)) Handle(event);
+    if (gamepads && gamepads->TakeChanged()) eventWait->WatchGamepads(gamepads->Devices());
     if (gamepads) gamepads->Repeat(now, [this](const PcKey& key) { PushKey(key); });
     if (now >= titleRestore) {
       SDL_SetWindowTitle(video->Window(), TITLE);
@@ -336,6 +338,7 @@ SdlHost::~SdlHost() = default;
 void SdlHost::Open(bool fullscreen) {
   const char* trace = std::getenv("BALLISTA_TRACE_FIRST_FRAME");
   impl_->traceFirstFrame = trace != nullptr && std::string(trace) == "1";
+  NameWindowClass();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
   }

@@ -140,6 +140,19 @@ TEST_F(GamepadInHost, TheLeftStickIsTheArrowKeys) {
   EXPECT_EQ(Keys(), std::vector<std::string>{RIGHT});
 }
 
+TEST_F(GamepadInHost, TheTriggersAreInsAndDel) {
+  const std::string INSERT("\0R", 2);
+  const std::string DELETE("\0S", 2);
+  Stick(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+  Stick(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 20000);  // still pulled: no second key
+  Stick(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 0);
+  Stick(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+  Stick(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+  Stick(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 6000);  // a light touch is nothing
+  Stick(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{INSERT, DELETE}));
+}
+
 TEST_F(GamepadInHost, AHeldDirectionRepeatsUntilLetGo) {
   Button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
   EXPECT_EQ(Keys(), std::vector<std::string>{RIGHT});

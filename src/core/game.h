@@ -2,6 +2,7 @@
 
 #include "core/game_state.h"
 #include "core/random.h"
+#include "core/set_watcher.h"
 #include "pc/files.h"
 #include "pc/pc.h"
 
@@ -16,6 +17,7 @@ struct Game {
   Pc& pc;
   Random random;
   RecordFile playerFile;  // open only while the scoresheet runs and during a history update
+  SetWatcher* setWatcher = nullptr;  // set while a set is recorded or replayed
 };
 
 // lo + floor(RND x (hi - lo + 1)): an integer from lo to hi; lo when hi = lo - 1.

@@ -83,6 +83,18 @@ std::int16_t CountedOnce(std::int16_t counter) {
              : static_cast<std::int16_t>(counter + 1);
 }
 
+// The set and the new order reach the file together, in one replace, so
+// that the file never holds the set for one player and not the other.
+HistoryRanks UpdatePlayerFile(Game& game, int winner) {
+  OpenPlayerFile(game);
+  std::vector<PlayerRecord> players = ReadAllPlayers(game);
+  UpdatePlayedRecords(game, players, winner);
+  const std::vector<PlayerRecord> ranked = InRankOrder(players);
+  const std::pair<long, long> ranks = NewRanks(game, ranked);
+  ReplacePlayerFile(game, ranked);
+  return {ranks.first, ranks.second, game.state.playerCount};
+}
+
 }  // namespace
 
 void AddSetToRecord(PlayerRecord& record, int setRating, bool wonSet) {
@@ -147,13 +159,12 @@ void UpdateHistories(Game& game) {
   DrawWindow(game, 19, 18, 21, 62, 1, 0);
   WriteAt(game, 20, 20, 12, "Updating Players' histories.  Stand by...");
   const int winner = state.setRating[1] > state.setRating[2] ? 1 : 2;
-  // The set and the new order reach the file together, in one replace, so
-  // that the file never holds the set for one player and not the other.
-  OpenPlayerFile(game);
-  std::vector<PlayerRecord> players = ReadAllPlayers(game);
-  UpdatePlayedRecords(game, players, winner);
-  const std::vector<PlayerRecord> ranked = InRankOrder(players);
-  const std::pair<long, long> ranks = NewRanks(game, ranked);
-  ReplacePlayerFile(game, ranked);
-  ShowRanks(game, winner, ranks);
+  HistoryRanks ranks;
+  if (game.setWatcher != nullptr && game.setWatcher->ReplayedRanks(ranks)) {
+    state.playerCount = ranks.playerCount;
+  } else {
+    ranks = UpdatePlayerFile(game, winner);
+    if (game.setWatcher != nullptr) game.setWatcher->RanksShown(ranks);
+  }
+  ShowRanks(game, winner, {ranks.first, ranks.second});
 }

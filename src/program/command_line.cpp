@@ -7,8 +7,22 @@ namespace {
 
 constexpr const char* DATA_DIR_OPTION = "--data-dir";
 
+// The options that take a value, given after them or after '='.
+struct ValueOption {
+  const char* name;
+  std::optional<std::string> CommandLine::*value;
+  const char* missing;
+};
+constexpr ValueOption VALUE_OPTIONS[] = {
+    {DATA_DIR_OPTION, &CommandLine::dataDir, "needs a folder"},
+    {"--replay", &CommandLine::replay, "needs a replay file"},
+    {"--verify-replay", &CommandLine::verifyReplay, "needs a replay file"},
+};
+
 // Kept in step with the manual page and the README.
 constexpr const char* HELP_TEXT = R"(Usage: ballista [--fullscreen] [--data-dir DIR]
+       ballista [--fullscreen] --replay FILE
+       ballista --verify-replay FILE
        ballista --help | --version
 
 Ballista is an artillery game for two players at one keyboard, or one player
@@ -22,6 +36,13 @@ Options:
   --fullscreen      start in fullscreen
   --data-dir DIR    keep the settings, the scoresheet and the screenshots in
                     DIR (created if missing)
+  --replay FILE     watch a set's replay in the window (Space pauses, Right
+                    skips to the next shot, PgDn to the next round, + and -
+                    change the pace, Esc ends)
+  --verify-replay FILE
+                    play a replay without a window as fast as possible,
+                    check it shot by shot and print every round and the
+                    final ratings; exit status 1 when it does not check out
   --help            show this text and exit
   --version         show the version and exit
 
@@ -65,36 +86,44 @@ Files:
   Ballista.CFG (settings) and Ballista.Dat (scoresheet) are kept in the folder
   given with --data-dir; otherwise in the current folder if it already holds
   one of them; otherwise in $XDG_DATA_HOME/ballista, which is
-  ~/.local/share/ballista when XDG_DATA_HOME is not set.
+  ~/.local/share/ballista when XDG_DATA_HOME is not set. Every set played
+  is kept as a replay in the folder replays/ there (the newest 200).
 )";
 
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   CommandLine line;
-  const std::string dataDirEquals = std::string(DATA_DIR_OPTION) + "=";
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
+    bool taken = true;
     if (argument == "--help") {
       line.help = true;
     } else if (argument == "--version") {
       line.version = true;
     } else if (argument == "--fullscreen") {
       line.fullscreen = true;
-    } else if (argument == DATA_DIR_OPTION) {
-      if (i + 1 < arguments.size()) {
-        line.dataDir = arguments[++i];
-      } else {
-        line.dataDir = "";
-      }
-    } else if (argument.starts_with(dataDirEquals)) {
-      line.dataDir = argument.substr(dataDirEquals.size());
     } else {
-      line.ignored.push_back(argument);
+      taken = false;
     }
+    for (const ValueOption& option : VALUE_OPTIONS) {
+      if (taken) break;
+      const std::string equals = std::string(option.name) + "=";
+      if (argument == option.name) {
+        line.*option.value = i + 1 < arguments.size() ? arguments[++i] : "";
+        taken = true;
+      } else if (argument.starts_with(equals)) {
+        line.*option.value = argument.substr(equals.size());
+        taken = true;
+      }
+    }
+    if (!taken) line.ignored.push_back(argument);
   }
-  if (line.dataDir && line.dataDir->empty()) {
-    line.error = std::string(DATA_DIR_OPTION) + " needs a folder";
+  for (const ValueOption& option : VALUE_OPTIONS) {
+    const std::optional<std::string>& value = line.*option.value;
+    if (value && value->empty() && line.error.empty()) {
+      line.error = std::string(option.name) + " " + option.missing;
+    }
   }
   return line;
 }

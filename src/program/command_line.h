@@ -11,6 +11,9 @@ struct CommandLine {
   bool version = false;
   bool fullscreen = false;
   std::optional<std::string> dataDir;
+  // A replay file to watch in the window, or to verify without one.
+  std::optional<std::string> replay;
+  std::optional<std::string> verifyReplay;
   // Arguments the program does not know; they are ignored.
   std::vector<std::string> ignored;
   // A known option used wrongly (--data-dir without a folder), or "".
@@ -18,7 +21,8 @@ struct CommandLine {
 };
 
 // Reads `arguments` (without the program's name): --help, --version,
-// --fullscreen, and --data-dir DIR or --data-dir=DIR.
+// --fullscreen, and --data-dir DIR, --replay FILE and --verify-replay FILE
+// (each also as --option=VALUE).
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // "Ballista v1.3", from the program's own title and version.

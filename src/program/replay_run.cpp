@@ -7,6 +7,7 @@
 #include "program/start_up.h"
 #include "replay/replay_host.h"
 #include "replay/replay_store.h"
+#include "replay/wait_trace.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ int RunReplay(Host& host, const std::string& path, ReplayRun run, std::ostream& 
     err << "ballista: " << path << ": " << error.what() << "\n";
     return 1;
   }
-  ReplayHost replay(host, bytes);
+  TraceFromEnvironment trace(host);
+  ReplayHost replay(trace.Traced(), bytes);
   const ReplayHeader& header = replay.Header();
   if (run == ReplayRun::VERIFY) {
     replay.onRound = [&](const Game& game) { ReportRound(game, header, out); };

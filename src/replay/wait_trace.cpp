@@ -1,6 +1,7 @@
 #include "replay/wait_trace.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string_view>
 
@@ -53,4 +54,17 @@ bool WriteTrace(const std::vector<std::string>& lines, const std::string& path) 
   if (file == nullptr) return false;
   for (const std::string& line : lines) std::fprintf(file, "%s\n", line.c_str());
   return std::fclose(file) == 0;
+}
+
+TraceFromEnvironment::TraceFromEnvironment(Host& host) : host_(host) {
+  const char* path = std::getenv("BALLISTA_WAIT_TRACE");
+  if (path == nullptr || *path == '\0') return;
+  path_ = path;
+  trace_ = std::make_unique<WaitTraceHost>(host);
+}
+
+TraceFromEnvironment::~TraceFromEnvironment() {
+  if (trace_ && !WriteTrace(trace_->Lines(), path_)) {
+    std::fprintf(stderr, "Ballista: cannot write the wait trace to %s\n", path_.c_str());
+  }
 }

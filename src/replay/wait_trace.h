@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,3 +41,20 @@ class WaitTraceHost : public Host {
 
 // Writes the lines, one a line, to `path`; false when it cannot.
 bool WriteTrace(const std::vector<std::string>& lines, const std::string& path);
+
+// When BALLISTA_WAIT_TRACE names a file, puts a WaitTraceHost over `host`
+// and writes its trace to that file at the end; otherwise only hands `host`
+// on. For the tests that hold a set played in a window against its replay.
+class TraceFromEnvironment {
+ public:
+  explicit TraceFromEnvironment(Host& host);
+  ~TraceFromEnvironment();
+  TraceFromEnvironment(const TraceFromEnvironment&) = delete;
+  TraceFromEnvironment& operator=(const TraceFromEnvironment&) = delete;
+  Host& Traced() { return trace_ ? static_cast<Host&>(*trace_) : host_; }
+
+ private:
+  Host& host_;
+  std::string path_;
+  std::unique_ptr<WaitTraceHost> trace_;
+};

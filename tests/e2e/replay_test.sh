@@ -51,6 +51,41 @@ grep -q '^Round 1: ' "$E2E_WORK/verify.out" || e2e_fail "no round in: $(cat "$E2
 diff "$E2E_WORK/played.trace" "$E2E_WORK/replayed.trace" >"$E2E_WORK/trace.diff" ||
   e2e_fail "the replay differs from the set played: $(head -20 "$E2E_WORK/trace.diff")"
 
+# Watching it in the window: the pace and the pause show in the title, the
+# skips go on, Esc ends it, and nothing is written.
+players_before="$(e2e_hex "$E2E_DIR/Ballista.Dat")"
+(cd "$E2E_DIR" && exec env SDL_AUDIODRIVER=dummy "$E2E_BALLISTA" --replay "$replay") \
+  >"$E2E_WORK/watch.out" 2>&1 &
+E2E_GAME_PID=$!
+E2E_WINDOW=""
+for i in $(seq 100); do
+  E2E_WINDOW=$(timeout 5 xdotool search --onlyvisible --pid "$E2E_GAME_PID" \
+    --name '^Ballista - replay x1$' 2>/dev/null | head -n 1)
+  [ -n "$E2E_WINDOW" ] && break
+  sleep 0.1
+done
+[ -n "$E2E_WINDOW" ] || e2e_fail "no window titled for the replay: $(cat "$E2E_WORK/watch.out")"
+timeout 5 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the replay's window"
+title_is() {
+  local i
+  for i in $(seq 50); do
+    [ "$(xdotool getwindowname "$E2E_WINDOW" 2>/dev/null)" = "$1" ] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the title is \"$(xdotool getwindowname "$E2E_WINDOW")\", not \"$1\""
+}
+e2e_keys plus
+title_is 'Ballista - replay x4'
+e2e_keys space
+title_is 'Ballista - replay x4 (paused)'
+e2e_keys space Right Next minus
+title_is 'Ballista - replay x1'
+e2e_keys Escape
+e2e_wait_exit 10
+[ "$E2E_STATUS" -eq 0 ] || e2e_fail "watching ended with status $E2E_STATUS"
+[ "$(e2e_hex "$E2E_DIR/Ballista.Dat")" = "$players_before" ] || e2e_fail "watching changed Ballista.Dat"
+[ "$(ls "$E2E_DIR"/replays | wc -l)" = 1 ] || e2e_fail "watching kept a replay: $(ls "$E2E_DIR"/replays)"
+
 # A key from a third of the way in, moved by one step, resealed.
 python3 - "$replay" "$E2E_WORK/changed.replay" <<'PY' || e2e_fail "cannot change the replay"
 import sys

@@ -36,6 +36,9 @@ const char* KindName(ReplayEvent::Kind kind) {
 }  // namespace
 
 ReplayHost::ReplayHost(Host& inner, std::string_view bytes) : inner_(inner), reader_(bytes) {
+  ReplayReader ahead(bytes);
+  ReplayEvent event;
+  while (ahead.Next(event)) lastStep_ = event.call;
   Advance();
 }
 
@@ -112,7 +115,8 @@ double ReplayHost::SecondsSinceMidnight() {
 }
 
 void ReplayHost::Step() {
-  ++calls_;
+  // However the recording's events are ordered, the set stops with it.
+  if (++calls_ > lastStep_) Mismatch("the set goes on past the end of its recording");
   while (hasNext_ && next_.kind == ReplayEvent::Kind::INPUT && next_.call == calls_) {
     pc_->Deliver(next_.input);
     Advance();

@@ -82,6 +82,7 @@ class ReplayHost : public Host, private HostInputTap, private SetWatcher {
   ReplayEvent next_;
   bool hasNext_ = false;
   std::uint64_t calls_ = 0;
+  std::uint64_t lastStep_ = 0;  // the recording's last step
   double now_ = 0;
   int round_ = 0;  // the round of the last shot, and its number in the round
   int shot_ = 0;

@@ -1,6 +1,6 @@
 #include "replay/set_state.h"
 
-#include <bit>
+#include <cstring>
 #include <limits>
 
 #include "core/game.h"
@@ -36,7 +36,11 @@ struct Writer {
   ByteWriter out;
   void operator()(int value) { out.SignedVarint(value); }
   void operator()(long value) { out.SignedVarint(value); }
-  void operator()(float value) { out.Fixed(std::bit_cast<std::uint32_t>(value), 4); }
+  void operator()(float value) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    out.Fixed(bits, 4);
+  }
   void operator()(const std::string& text) { out.Text(text); }
   template <class T, int N>
   void operator()(const OneBased<T, N>& array) {
@@ -57,7 +61,8 @@ struct Reader {
                                               std::numeric_limits<long>::max()));
   }
   void operator()(float& value) {
-    value = std::bit_cast<float>(static_cast<std::uint32_t>(in.Fixed(4, "the game state")));
+    const auto bits = static_cast<std::uint32_t>(in.Fixed(4, "the game state"));
+    std::memcpy(&value, &bits, sizeof value);
   }
   void operator()(std::string& text) { text = in.Text("a text of the game state", MAX_TEXT); }
   template <class T, int N>

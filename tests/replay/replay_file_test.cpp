@@ -90,6 +90,21 @@ TEST(ReplayFile, HostileFilesAreRefusedNamingTheFileAndTheReason) {
     EXPECT_NE(replay.err.find("ballista: " + path + ": "), std::string::npos) << replay.err;
     EXPECT_NE(replay.err.find(c.reason), std::string::npos) << c.name << ": " << replay.err;
   }
+  // A shot recorded before the inputs that fire it: the set waits for input
+  // that the recording holds back, and is stopped where the recording ends.
+  {
+    ReplayReader reader(good);
+    ReplayWriter writer(reader.Header());
+    ReplayEvent shot;
+    shot.kind = ReplayEvent::Kind::SHOT;
+    writer.Add(shot);
+    ReplayEvent event;
+    while (reader.Next(event) && event.kind != ReplayEvent::Kind::END) writer.Add(event);
+    ReplaceFile("early.replay", writer.Finish(event.end, event.call), "scratch");
+    const ReplayedRun replay = Replay("early.replay");
+    EXPECT_EQ(replay.status, 1);
+    EXPECT_NE(replay.err.find("past the end of its recording"), std::string::npos) << replay.err;
+  }
   // A set whose inputs run out while it still waits is refused, not waited on.
   {
     ReplayReader reader(good);
@@ -149,6 +164,14 @@ TEST(ReplayFile, TheNewest200AreKept) {
   EXPECT_TRUE(std::filesystem::exists("replays/notes.txt"));
 }
 
+bool HoldsAReplay() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(REPLAY_FOLDER, error)) {
+    if (entry.path().extension() == ".replay") return true;
+  }
+  return false;
+}
+
 // Killed at any moment of a save, the folder holds whole replays only.
 TEST(ReplayFile, ASaveKilledHalfwayLeavesNoHalfFile) {
   TempDirectory directory;
@@ -165,8 +188,16 @@ TEST(ReplayFile, ASaveKilledHalfwayLeavesNoHalfFile) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      for (;;) SaveReplay(bytes);
+      // The child never returns into the test program.
+      try {
+        for (;;) SaveReplay(bytes);
+      } catch (...) {
+        _exit(1);
+      }
     }
+    // The first run is let finish one save, so that whole files are there to
+    // be checked; the others are stopped wherever they are.
+    for (int wait = 0; attempt == 0 && wait < 5000 && !HoldsAReplay(); ++wait) usleep(1000);
     usleep(static_cast<useconds_t>(1000 + attempt * 700));
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);

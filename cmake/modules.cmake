@@ -1,6 +1,6 @@
 # The program's layers as libraries, one per folder of src/, each linking
 # exactly the folders below it that it uses, in this order from the bottom:
-#   pc, core, ui | input, config, players, battle, program,
+#   pc, core, ui | input | replay, config, players, battle, program,
 #   hosts/shared | hosts/headless, net, hosts/server, hosts/sdl | hosts/web
 # (scripts/check_layers.sh holds the includes to the same order). net, the
 # online messages and rooms, needs only the standard library; it sits above
@@ -27,11 +27,13 @@ ballista_module(pc pc)
 target_sources(ballista_pc PRIVATE ${font_source})
 ballista_module(core core PUBLIC ballista_pc)
 ballista_module(ui ui PRIVATE ballista_core)
+ballista_module(replay replay PUBLIC ballista_core ballista_pc)
 ballista_module(input input PRIVATE ballista_core)
 ballista_module(config config PRIVATE ballista_ui ballista_input ballista_core ballista_pc)
 ballista_module(players players PRIVATE ballista_config ballista_ui ballista_input ballista_core)
 ballista_module(battle battle PRIVATE ballista_players ballista_ui ballista_input ballista_core)
 ballista_module(program program
+  PUBLIC ballista_replay
   PRIVATE ballista_battle ballista_players ballista_config ballista_input ballista_core ballista_pc)
 ballista_module(hosts_shared hosts/shared PUBLIC ballista_pc)
 ballista_module(hosts_headless hosts/headless PUBLIC ballista_pc)

@@ -9,14 +9,14 @@ seconds="${1:-60}"
 build="$(realpath -m "${2:-$here/../build-fuzz}")"
 
 CC=clang-14 CXX=clang++-14 cmake -S "$here" -B "$build" >/dev/null
-cmake --build "$build" -j2 --target settings_fuzzer player_file_fuzzer history_update_fuzzer message_parser_fuzzer >/dev/null
+cmake --build "$build" -j2 --target settings_fuzzer player_file_fuzzer history_update_fuzzer message_parser_fuzzer replay_fuzzer >/dev/null
 
 # Scratch files on a memory file system when there is one: the rewrites
 # force every file to the disk, which would dominate the run time.
 if [ -z "${TMPDIR:-}" ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 status=0
-for target in settings_fuzzer player_file_fuzzer history_update_fuzzer message_parser_fuzzer; do
+for target in settings_fuzzer player_file_fuzzer history_update_fuzzer message_parser_fuzzer replay_fuzzer; do
   corpus="$here/corpus/${target%_fuzzer}"
   work="$(mktemp -d)"
   log="$build/$target.log"

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 layers=(
   "pc"
   "core"
-  "ui input"
+  "ui input replay"
   "config"
   "players"
   "battle"

@@ -3,8 +3,8 @@
 #  1. the real ballista binary (BALLISTA_BINARY, default build/ballista) against
 #     a settings file it cannot read, when that binary exists;
 #  2. each fuzz target (settings file, player file with the scoresheet, the
-#     end-of-set update on arbitrary player files) for a bounded time with
-#     libFuzzer (fuzz/run.sh).
+#     end-of-set update on arbitrary player files, the replay reader and
+#     player) for a bounded time with libFuzzer (fuzz/run.sh).
 # The fault, sudden-stop and soak tests are GoogleTest programs under
 # tests/reliability/: ./test.sh runs them, and CI runs them again under the
 # sanitizers.

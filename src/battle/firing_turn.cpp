@@ -92,4 +92,5 @@ void PlayTurn(Game& game) {
   StartTurn(game);
   if (RunAimingControls(game) != AimOutcome::FIRE) return;
   Fire(game);
+  if (game.setWatcher != nullptr) game.setWatcher->ShotEnded(game);
 }

@@ -60,6 +60,7 @@ void PlayRound(Game& game) {
     if (state.redrawRequested == TRUE_FLAG) return;
     if (state.roundOver != 0) {
       ShowRoundStatistics(game);
+      if (game.setWatcher != nullptr) game.setWatcher->RoundEnded(game);
       return;
     }
     if (state.quitRequested != 0) return;

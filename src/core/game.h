@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "core/pointer_spots.h"
 #include "core/random.h"
+#include "core/set_watcher.h"
 #include "pc/files.h"
 #include "pc/pc.h"
 
@@ -18,6 +19,7 @@ struct Game {
   Random random;
   RecordFile playerFile;  // open only while the scoresheet runs and during a history update
   PointerSpots pointer;   // what clicks on the text screen now shown stand for
+  SetWatcher* setWatcher = nullptr;  // set while a set is recorded or replayed
 };
 
 // lo + floor(RND x (hi - lo + 1)): an integer from lo to hi; lo when hi = lo - 1.

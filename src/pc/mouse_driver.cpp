@@ -69,6 +69,21 @@ void MouseDriver::SetVerticalLimits(int minY, int maxY) {
 }
 
 void MouseDriver::HostMove(int x, int y) {
+  if (tap_ != nullptr && tap_->Take({HostInput::Kind::MOVE, 0, x, y})) return;
+  Move(x, y);
+}
+
+void MouseDriver::HostButtonDown(int buttonBit) {
+  if (tap_ != nullptr && tap_->Take({HostInput::Kind::PRESS, buttonBit})) return;
+  ButtonDown(buttonBit);
+}
+
+void MouseDriver::HostButtonUp(int buttonBit) {
+  if (tap_ != nullptr && tap_->Take({HostInput::Kind::RELEASE, buttonBit})) return;
+  ButtonUp(buttonBit);
+}
+
+void MouseDriver::Move(int x, int y) {
   const int oldX = x_;
   const int oldY = y_;
   x_ = x;
@@ -77,12 +92,12 @@ void MouseDriver::HostMove(int x, int y) {
   if (PointerVisible() && (x_ != oldX || y_ != oldY)) ++version_;
 }
 
-void MouseDriver::HostButtonDown(int buttonBit) {
+void MouseDriver::ButtonDown(int buttonBit) {
   buttons_ |= buttonBit;
   latched_ |= buttonBit;
 }
 
-void MouseDriver::HostButtonUp(int buttonBit) {
+void MouseDriver::ButtonUp(int buttonBit) {
   buttons_ &= ~buttonBit;
 }
 

@@ -41,6 +41,31 @@ void Pc::ReadMouse(int& buttons, int& x, int& y) {
   mouse.Read(buttons, x, y);
 }
 
+void Pc::Deliver(const HostInput& input) {
+  switch (input.kind) {
+    case HostInput::Kind::CHARACTER:
+      keyboard.Push(std::string(1, static_cast<char>(input.code)));
+      break;
+    case HostInput::Kind::EXTENDED:
+      keyboard.Push(std::string{'\0', static_cast<char>(input.code)});
+      break;
+    case HostInput::Kind::MOVE:
+      mouse.Move(input.x, input.y);
+      break;
+    case HostInput::Kind::PRESS:
+      mouse.ButtonDown(input.code);
+      break;
+    case HostInput::Kind::RELEASE:
+      mouse.ButtonUp(input.code);
+      break;
+  }
+}
+
+void Pc::SetInputTap(HostInputTap* tap) {
+  keyboard.SetTap(tap);
+  mouse.SetTap(tap);
+}
+
 std::uint64_t Pc::ScreenVersion() const {
   // The mode count in the high bits: after a mode change the value differs
   // whatever the new screen's own count happens to be.

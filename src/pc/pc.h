@@ -47,6 +47,11 @@ class Pc {
   // Nothing to do until input arrives (at most `maxSeconds`).
   void Idle(double maxSeconds) { host.Idle(maxSeconds); }
 
+  // Host input, past any tap: a recorder or a replay hands it on here.
+  void Deliver(const HostInput& input);
+  // Routes the host's input to `tap` first (nullptr: straight to the PC).
+  void SetInputTap(HostInputTap* tap);
+
   // Increases whenever the screen of the current mode may have changed (the
   // mouse pointer, drawn by the host, has its own MouseDriver::Version).
   std::uint64_t ScreenVersion() const;

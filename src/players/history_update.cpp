@@ -9,6 +9,7 @@
 #include "core/game.h"
 #include "core/panel_text.h"
 #include "core/picture.h"
+#include "core/set_watcher.h"
 #include "core/shared_files.h"
 #include "pc/files.h"
 #include "players/player_file.h"
@@ -111,6 +112,21 @@ std::int16_t CountedOnce(std::int16_t counter) {
              : static_cast<std::int16_t>(counter + 1);
 }
 
+// The set and the new order reach the file together, in one replace, so
+// that the file never holds the set for one player and not the other; it
+// is applied to the file as it is now, under the data folder's lock.
+HistoryRanks UpdatePlayerFile(Game& game, int winner) {
+  const SharedFileChange change(game, game.state.titleText + ".Dat");
+  RemoveOldScratchCopy();
+  OpenPlayerFile(game);
+  std::vector<std::uint8_t> records = game.playerFile.GetAll();
+  const std::vector<Ranked> ranked = ScoreRecords(game, winner, records);
+  const std::vector<long> tag = RankOrder(ranked);
+  const std::pair<long, long> ranks = NewRanks(ranked, tag);
+  WriteRankOrder(game, tag, records);
+  return {ranks.first, ranks.second, game.state.playerCount};
+}
+
 }  // namespace
 
 void AddSetToRecord(PlayerRecord& record, int setRating, bool wonSet) {
@@ -175,19 +191,12 @@ void UpdateHistories(Game& game) {
   DrawWindow(game, 19, 18, 21, 62, 1, 0);
   WriteAt(game, 20, 20, 12, "Updating Players' histories.  Stand by...");
   const int winner = state.setRating[1] > state.setRating[2] ? 1 : 2;
-  // The set and the new order reach the file together, in one replace, so
-  // that the file never holds the set for one player and not the other; it
-  // is applied to the file as it is now, under the data folder's lock.
-  std::pair<long, long> ranks;
-  {
-    const SharedFileChange change(game, state.titleText + ".Dat");
-    RemoveOldScratchCopy();
-    OpenPlayerFile(game);
-    std::vector<std::uint8_t> records = game.playerFile.GetAll();
-    const std::vector<Ranked> ranked = ScoreRecords(game, winner, records);
-    const std::vector<long> tag = RankOrder(ranked);
-    ranks = NewRanks(ranked, tag);
-    WriteRankOrder(game, tag, records);
+  HistoryRanks ranks;
+  if (game.setWatcher != nullptr && game.setWatcher->ReplayedRanks(ranks)) {
+    state.playerCount = ranks.playerCount;
+  } else {
+    ranks = UpdatePlayerFile(game, winner);
+    if (game.setWatcher != nullptr) game.setWatcher->RanksShown(ranks);
   }
-  ShowRanks(game, winner, ranks);
+  ShowRanks(game, winner, {ranks.first, ranks.second});
 }

@@ -3,7 +3,7 @@
 #include "core/game.h"
 #include "input/key_codes.h"
 #include "input/text_pointer.h"
-#include "players/scoresheet_screen.h"
+#include "players/scoresheet_drawing.h"
 
 namespace {
 

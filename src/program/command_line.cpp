@@ -19,6 +19,10 @@ constexpr Option OPTIONS[] = {
     {"--fullscreen", "", [](CommandLine& line, const std::string&) { line.fullscreen = true; }},
     {"--data-dir", "a folder",
      [](CommandLine& line, const std::string& value) { line.dataDir = value; }},
+    {"--replay", "a replay file",
+     [](CommandLine& line, const std::string& value) { line.replay = value; }},
+    {"--verify-replay", "a replay file",
+     [](CommandLine& line, const std::string& value) { line.verifyReplay = value; }},
 };
 
 const Option* FindOption(const std::string& name) {
@@ -30,6 +34,8 @@ const Option* FindOption(const std::string& name) {
 
 // Kept in step with the manual page and the README.
 constexpr const char* USAGE_TEXT = R"(Usage: ballista [--fullscreen] [--data-dir DIR]
+       ballista [--fullscreen] --replay FILE
+       ballista --verify-replay FILE
        ballista --help | --version
 )";
 
@@ -45,6 +51,13 @@ Options:
   --fullscreen      start in fullscreen
   --data-dir DIR    keep the settings, the scoresheet and the screenshots in
                     DIR (created if missing)
+  --replay FILE     watch a set's replay in the window (Space pauses, Right
+                    skips to the next shot, PgDn to the next round, + and -
+                    change the pace, Esc ends)
+  --verify-replay FILE
+                    play a replay without a window as fast as possible,
+                    check it shot by shot and print every round and the
+                    final ratings; exit status 1 when it does not check out
   --help            show this text and exit
   --version         show the version and exit
 
@@ -97,7 +110,8 @@ Files:
   Ballista.CFG (settings) and Ballista.Dat (scoresheet) are kept in the folder
   given with --data-dir; otherwise in the current folder if it already holds
   one of them; otherwise in $XDG_DATA_HOME/ballista, which is
-  ~/.local/share/ballista when XDG_DATA_HOME is not set.
+  ~/.local/share/ballista when XDG_DATA_HOME is not set. Every set played
+  is kept as a replay in the folder replays/ there (the newest 200).
 )";
 
 }  // namespace

@@ -11,15 +11,19 @@ struct CommandLine {
   bool version = false;
   bool fullscreen = false;
   std::optional<std::string> dataDir;
+  // A replay file to watch in the window, or to verify without one.
+  std::optional<std::string> replay;
+  std::optional<std::string> verifyReplay;
   // Why the line cannot be obeyed (an unknown argument, an option without
   // its value), or "" when it can.
   std::string error;
 };
 
 // Reads `arguments` (without the program's name): --help, --version,
-// --fullscreen, and --data-dir DIR or --data-dir=DIR. The first argument it
-// does not know stops the reading with an error, so a mistyped option never
-// starts the game doing something else.
+// --fullscreen, --data-dir DIR, --replay FILE and --verify-replay FILE
+// (each also as --option=VALUE). The first argument it does not know stops
+// the reading with an error, so a mistyped option never starts the game
+// doing something else.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The usage lines that open the --help text, for an error report.

@@ -8,6 +8,7 @@
 #include "input/mouse_services.h"
 #include "players/players_help.h"
 #include "players/scoresheet.h"
+#include "program/set_recording.h"
 
 namespace {
 
@@ -35,7 +36,13 @@ void PutMouseAside(Game& game) {
 
 }  // namespace
 
-void RunMainLoop(Game& game) {
+void PlayBattlefieldSet(Game& game) {
+  TakeUpMouse(game);
+  SetUpBattlefieldScreen(game);
+  PlaySet(game);
+}
+
+void RunMainLoop(Game& game, RecordingHost* recorder) {
   for (;;) {
     DrawConfigurationHelp(game);
     RunConfigurationScreen(game);
@@ -44,9 +51,11 @@ void RunMainLoop(Game& game) {
     do {
       RunScoresheet(game);
     } while (game.state.playerCount == 0);
-    TakeUpMouse(game);
-    SetUpBattlefieldScreen(game);
-    PlaySet(game);
+    if (recorder != nullptr) {
+      PlayRecordedSet(game, *recorder);
+    } else {
+      PlayBattlefieldSet(game);
+    }
     game.pc.SetTextMode();
     PutMouseAside(game);
   }

@@ -26,6 +26,10 @@ void SetStartUpValues(GameState& state) {
 void StartUp(Game& game) {
   // Milliseconds since midnight, so that two starts in one second still differ.
   game.random.Seed(static_cast<std::uint32_t>(game.pc.clock.SecondsSinceMidnight() * 1000.0));
+  StartUpUnseeded(game);
+}
+
+void StartUpUnseeded(Game& game) {
   SetStartUpValues(game.state);
   game.state.groundHeight.Fill(0);
   Pc& pc = game.pc;

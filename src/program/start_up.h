@@ -11,3 +11,5 @@ void SetStartUpValues(GameState& state);
 // the start-up values, create the ground heights, and switch to the 80 x 25
 // text screen, page 0, black on black with a black border, cleared.
 void StartUp(Game& game);
+// The same without seeding: a replay seeds from its recording.
+void StartUpUnseeded(Game& game);

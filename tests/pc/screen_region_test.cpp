@@ -90,7 +90,9 @@ TEST(ScreenRegion, AlwaysCoversEveryPixelIncluded) {
     // What is kept never overlaps: no pixel is scaled or sent twice.
     for (const ScreenRect& a : region) {
       for (const ScreenRect& b : region) {
-        if (&a != &b) ASSERT_TRUE(a.Clipped(b).Empty()) << "trial " << trial;
+        if (&a != &b) {
+          ASSERT_TRUE(a.Clipped(b).Empty()) << "trial " << trial;
+        }
       }
     }
   }

@@ -151,8 +151,12 @@ TEST(SharedFolder, ADelayedWriteHoldsUpTheNextChangeInsteadOfLosingIt) {
   bool p50 = false;
   ForEachPlayer(table.game, [&](long, const PlayerRecord& record) {
     if (record.TrimmedName() == "P50") p50 = true;
-    if (record.TrimmedName() == "P1") EXPECT_EQ(record.setsPlayed, 2);
-    if (record.TrimmedName() == "P2") EXPECT_EQ(record.setsPlayed, 3);
+    if (record.TrimmedName() == "P1") {
+      EXPECT_EQ(record.setsPlayed, 2);
+    }
+    if (record.TrimmedName() == "P2") {
+      EXPECT_EQ(record.setsPlayed, 3);
+    }
   });
   EXPECT_FALSE(p50);
   for (const auto& entry : std::filesystem::directory_iterator(".")) {

@@ -1,11 +1,14 @@
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
+#include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "program/command_line.h"
 #include "program/data_folder.h"
+#include "program/replay_run.h"
 #include "program/run_program.h"
 
 namespace {
@@ -28,6 +31,26 @@ std::string FolderToMention(const CommandLine& line) {
   }
 }
 
+// "Ballista - replay x4", paused or not, for the window's title.
+std::string ReplayTitle(int pace, bool paused) {
+  return std::string("Ballista - replay x") + std::to_string(pace) + (paused ? " (paused)" : "");
+}
+
+// A replay is read from where it is named, before the data folder is entered,
+// and writes nothing there.
+int WatchReplay(const CommandLine& line) {
+  SdlHost host;
+  try {
+    host.Open(line.fullscreen);
+    host.SetTitle(ReplayTitle(1, false));
+    return RunReplay(host, *line.replay, ReplayRun::WATCH, std::cout, std::cerr,
+                     [&host](int pace, bool paused) { host.SetTitle(ReplayTitle(pace, paused)); });
+  } catch (const std::exception& error) {
+    host.ReportError(std::string("Ballista: ") + error.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 // The desktop program: reads its command line, settles in its data folder,
@@ -46,6 +69,11 @@ int main(int argc, char** argv) {
     std::printf("%s\n", VersionText().c_str());
     return 0;
   }
+  if (line.verifyReplay) {
+    HeadlessHost host;
+    return RunReplay(host, *line.verifyReplay, ReplayRun::VERIFY, std::cout, std::cerr);
+  }
+  if (line.replay) return WatchReplay(line);
 
   SdlHost host;
   const auto report = [&host](const std::string& message) { host.ReportError(message); };

@@ -66,6 +66,7 @@ struct SdlHost::Impl {
   bool systemCursorHidden = false;
   bool traceFirstFrame = false;
   double titleRestore = NEVER;  // when the title drops a notice
+  std::string title = TITLE;    // the title a notice gives way to
 
   ~Impl() {
     gamepads.reset();
@@ -181,7 +182,7 @@ struct SdlHost::Impl {
     if (gamepads && gamepads->TakeChanged()) eventWait->WatchGamepads(gamepads->Devices());
     if (gamepads) gamepads->Repeat(now, [this](const PcKey& key) { PushKey(key); });
     if (now >= titleRestore) {
-      SDL_SetWindowTitle(video->Window(), TITLE);
+      SDL_SetWindowTitle(video->Window(), title.c_str());
       titleRestore = NEVER;
     }
     if (pc != nullptr) PlacePointerIfAsked();
@@ -369,6 +370,13 @@ void SdlHost::ReportError(const std::string& message) {
   const std::string asked = driver != nullptr ? driver : "";
   if (asked != "dummy" && asked != "offscreen") {
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, TITLE, message.c_str(), nullptr);
+  }
+}
+
+void SdlHost::SetTitle(const std::string& title) {
+  impl_->title = title;
+  if (impl_->video && impl_->titleRestore == NEVER) {
+    SDL_SetWindowTitle(impl_->video->Window(), title.c_str());
   }
 }
 

@@ -19,6 +19,8 @@ class SdlHost : public Host {
   // Shows an error on stderr and in a message box, over the window when it
   // is open, else on its own (when there is a display).
   void ReportError(const std::string& message);
+  // The window's title (after Open), until a notice replaces it for a while.
+  void SetTitle(const std::string& title);
 
   void Attach(Pc& pc) override;
   double Now() override;

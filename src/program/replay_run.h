@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+class Host;
+
+// Watching shows a replay on the host at the recorded pace; verifying plays
+// it as fast as the host allows and reports every round and the ratings.
+enum class ReplayRun { WATCH, VERIFY };
+
+// Plays the replay file `path` on `host` and returns the exit status: 0 when
+// it played to its end (or the viewer ended it), 1 when the file is refused
+// or the set departs from its recording, which `err` then names with the file
+// and, for a departure, the round and shot. Writes no file. `onPace` hears
+// of the pace (1, 4, 16) and of pausing, for the host to show.
+int RunReplay(Host& host, const std::string& path, ReplayRun run, std::ostream& out,
+              std::ostream& err, const std::function<void(int pace, bool paused)>& onPace = {});

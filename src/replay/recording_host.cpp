@@ -1,0 +1,212 @@
+#include "replay/recording_host.h"
+
+#include <cmath>
+
+#include "core/game.h"
+#include "pc/pc.h"
+#include "replay/set_state.h"
+
+namespace {
+
+constexpr double TIMED_IDLE_SECONDS = 0.05;
+
+ReplayClock ClockOf(const std::tm& t) {
+  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
+}
+
+// While the recorder is inside a poll or idle step of the host.
+struct InStep {
+  explicit InStep(bool& flag) : flag(flag) { flag = true; }
+  ~InStep() { flag = false; }
+  InStep(const InStep&) = delete;
+  InStep& operator=(const InStep&) = delete;
+  bool& flag;
+};
+
+}  // namespace
+
+void RecordingHost::Attach(Pc& pc) {
+  pc_ = &pc;
+  inner_.Attach(pc);
+}
+
+void RecordingHost::BeginSet(Game& game) {
+  const GameState& state = game.state;
+  ReplayHeader header;
+  header.programVersion = state.titleText + state.versionText;
+  header.start = ClockOf(inner_.LocalTime());
+  header.seed = game.random.SeedValue();
+  header.drawn = game.random.Drawn();
+  header.names[0] = state.selectedNames[1];
+  header.names[1] = state.opponent == OPPONENT_COMPUTER ? "Computer" : state.selectedNames[2];
+  header.againstComputer = state.opponent == OPPONENT_COMPUTER;
+  header.gameState = EncodeSetState(state);
+  const MouseDriver& mouse = game.pc.mouse;
+  header.mouseInstalled = mouse.Installed();
+  header.mouseX = mouse.X();
+  header.mouseY = mouse.Y();
+  header.mouseButtons = mouse.Buttons();
+  header.mouseShowCounter = mouse.ShowCounter();
+  const auto& typed = game.pc.keyboard.Buffered();
+  header.typedAhead.assign(typed.begin(), typed.end());
+  tooLong_.clear();
+  if (header.drawn > MAX_REPLAY_DRAWN) {
+    tooLong_ = "the program has drawn too many random numbers to replay this set";
+    return;
+  }
+  writer_ = std::make_unique<ReplayWriter>(header);
+  start_ = inner_.Now();
+  calls_ = 0;
+  movePending_ = false;
+  held_.clear();
+  game.setWatcher = this;
+  game.pc.SetInputTap(this);
+}
+
+std::string RecordingHost::EndSet(Game& game, ReplayEnd end, std::string& problem) {
+  game.pc.SetInputTap(nullptr);
+  if (game.setWatcher == this) game.setWatcher = nullptr;
+  // What is still held reaches the game as it would have at the next poll.
+  for (const HostInput& input : held_) pc_->Deliver(input);
+  held_.clear();
+  problem = tooLong_;
+  if (writer_ == nullptr) return "";
+  std::string bytes = writer_->Finish(end, calls_);
+  writer_.reset();
+  return bytes;
+}
+
+std::tm RecordingHost::LocalTime() {
+  const std::tm t = inner_.LocalTime();
+  if (writer_ != nullptr) {
+    ReplayEvent event;
+    event.kind = ReplayEvent::Kind::LOCAL_TIME;
+    event.clock = ClockOf(t);
+    writer_->Add(event);
+  }
+  return t;
+}
+
+double RecordingHost::SecondsSinceMidnight() {
+  const double seconds = inner_.SecondsSinceMidnight();
+  if (writer_ == nullptr) return seconds;
+  ReplayEvent event;
+  event.kind = ReplayEvent::Kind::SECONDS_SINCE_MIDNIGHT;
+  event.sinceMidnightMs = static_cast<std::uint64_t>(std::llround(std::max(0.0, seconds) * 1000));
+  writer_->Add(event);
+  // The game sees what a replay will give back.
+  return static_cast<double>(event.sinceMidnightMs) / 1000.0;
+}
+
+void RecordingHost::Poll() {
+  if (!Step()) {
+    inner_.Poll();
+    return;
+  }
+  {
+    const InStep step(inStep_);
+    inner_.Poll();
+  }
+  DeliverHeld();
+}
+
+// Input held from a sleep is there already: the host need not wait for more.
+void RecordingHost::Idle(double maxSeconds) {
+  if (!Step()) {
+    inner_.Idle(maxSeconds);
+    return;
+  }
+  {
+    const InStep step(inStep_);
+    if (held_.empty()) {
+      idleSeconds_ = maxSeconds;
+      inner_.Idle(maxSeconds);
+      idleSeconds_ = 0;
+    } else {
+      inner_.Poll();
+    }
+  }
+  DeliverHeld();
+}
+
+bool RecordingHost::Step() {
+  if (writer_ == nullptr) return false;
+  if (++calls_ <= MAX_REPLAY_CALLS) return true;
+  // Too long to keep: the set goes on unrecorded.
+  tooLong_ = "the set ran too long to be kept as a replay";
+  writer_.reset();
+  pc_->SetInputTap(nullptr);
+  DeliverHeld();
+  return false;
+}
+
+bool RecordingHost::Take(const HostInput& input) {
+  if (writer_ == nullptr) return false;
+  if (inStep_) {
+    pc_->Deliver(input);
+    Keep(input);
+  } else {
+    held_.push_back(input);
+  }
+  return true;
+}
+
+void RecordingHost::DeliverHeld() {
+  for (const HostInput& input : held_) {
+    pc_->Deliver(input);
+    if (writer_ != nullptr) Keep(input);
+  }
+  held_.clear();
+}
+
+// Called after the input reached the PC. The game reads the pointer's place
+// only with a button down (a click takes the cell under it), so a move is
+// kept when a button goes down or up, or while one is held, and then as the
+// place the driver holds, inside the limits the game has set.
+void RecordingHost::Keep(const HostInput& input) {
+  if (input.kind == HostInput::Kind::MOVE) {
+    movePending_ = true;
+    if (pc_->mouse.Buttons() != 0) KeepPendingMove();
+    return;
+  }
+  if (input.kind == HostInput::Kind::PRESS || input.kind == HostInput::Kind::RELEASE) {
+    KeepPendingMove();
+  }
+  ReplayEvent event;
+  event.call = calls_;
+  // Within a short idle step (the sky's) the step itself says when.
+  event.timed = idleSeconds_ > TIMED_IDLE_SECONDS;
+  event.millis = Millis();
+  event.input = input;
+  writer_->Add(event);
+}
+
+void RecordingHost::KeepPendingMove() {
+  if (!movePending_) return;
+  movePending_ = false;
+  ReplayEvent event;
+  event.call = calls_;
+  event.millis = Millis();
+  event.input = {HostInput::Kind::MOVE, 0, pc_->mouse.X(), pc_->mouse.Y()};
+  writer_->Add(event);
+}
+
+std::uint64_t RecordingHost::Millis() {
+  return static_cast<std::uint64_t>(std::llround(std::max(0.0, inner_.Now() - start_) * 1000));
+}
+
+void RecordingHost::ShotEnded(Game& game) {
+  if (writer_ == nullptr) return;
+  ReplayEvent event;
+  event.kind = ReplayEvent::Kind::SHOT;
+  event.hash = StateHash(game);
+  writer_->Add(event);
+}
+
+void RecordingHost::RanksShown(const HistoryRanks& ranks) {
+  if (writer_ == nullptr) return;
+  ReplayEvent event;
+  event.kind = ReplayEvent::Kind::RANKS;
+  event.ranks = ranks;
+  writer_->Add(event);
+}

@@ -1,0 +1,281 @@
+#include "replay/replay_format.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int CHECKSUM_BYTES = 8;
+constexpr std::size_t MAX_TEXT = 4096;
+constexpr std::size_t MAX_TYPED_AHEAD = 64;
+constexpr int MAX_COORDINATE = 4095;
+
+// Record tags. An input's tag is 1 k k k r s s s: k its kind, r set when it
+// repeats the code of the last input of its kind (which then is not
+// written), s the steps since the last input, 0 to 6, or 7 when a varint of
+// the steps beyond 7 follows. The other tags have the top bit clear.
+constexpr std::uint8_t TAG_INPUT = 0x80;
+constexpr std::uint8_t INPUT_REPEAT = 0x08;
+constexpr std::uint8_t INPUT_STEPS = 0x07;
+constexpr std::uint8_t TAG_TIME = 0x22;
+constexpr std::uint8_t TAG_LOCAL_TIME = 0x20;
+constexpr std::uint8_t TAG_SECONDS_SINCE_MIDNIGHT = 0x21;
+constexpr std::uint8_t TAG_SHOT = 0x30;
+constexpr std::uint8_t TAG_RANKS = 0x31;
+constexpr std::uint8_t TAG_END = 0x3f;
+
+void WriteClock(ByteWriter& out, const ReplayClock& clock) {
+  out.Varint(static_cast<std::uint64_t>(clock.year));
+  out.Byte(static_cast<std::uint8_t>(clock.month));
+  out.Byte(static_cast<std::uint8_t>(clock.day));
+  out.Byte(static_cast<std::uint8_t>(clock.hour));
+  out.Byte(static_cast<std::uint8_t>(clock.minute));
+  out.Byte(static_cast<std::uint8_t>(clock.second));
+}
+
+int Within(ByteReader& in, const char* what, int lo, int hi) {
+  return static_cast<int>(in.SignedVarint(what, lo, hi));
+}
+
+int ByteWithin(ByteReader& in, const char* what, int lo, int hi) {
+  const int value = in.Byte(what);
+  if (value < lo || value > hi) {
+    throw ReplayError(std::string(what) + " is out of range (" + std::to_string(value) + ")");
+  }
+  return value;
+}
+
+ReplayClock ReadClock(ByteReader& in) {
+  ReplayClock clock;
+  clock.year = static_cast<int>(in.Varint("the year", 9999));
+  clock.month = ByteWithin(in, "the month", 1, 12);
+  clock.day = ByteWithin(in, "the day", 1, 31);
+  clock.hour = ByteWithin(in, "the hour", 0, 23);
+  clock.minute = ByteWithin(in, "the minute", 0, 59);
+  clock.second = ByteWithin(in, "the second", 0, 60);
+  return clock;
+}
+
+std::uint64_t Checksum(std::string_view bytes) {
+  Fnv1a hash;
+  hash.Add(bytes);
+  return hash.Value();
+}
+
+}  // namespace
+
+ReplayWriter::ReplayWriter(const ReplayHeader& header) {
+  std::string& bytes = out_.Bytes();
+  bytes.append(REPLAY_MAGIC);
+  out_.Fixed(static_cast<std::uint64_t>(header.formatVersion), 2);
+  out_.Text(header.programVersion);
+  WriteClock(out_, header.start);
+  out_.Fixed(header.seed, 4);
+  out_.Varint(header.drawn);
+  out_.Text(header.names[0]);
+  out_.Text(header.names[1]);
+  out_.Byte(header.againstComputer ? 1 : 0);
+  out_.Text(header.gameState);
+  out_.Byte(header.mouseInstalled ? 1 : 0);
+  out_.Varint(static_cast<std::uint64_t>(header.mouseX));
+  out_.Varint(static_cast<std::uint64_t>(header.mouseY));
+  out_.Byte(static_cast<std::uint8_t>(header.mouseButtons));
+  out_.SignedVarint(header.mouseShowCounter);
+  out_.Varint(header.typedAhead.size());
+  for (const std::string& key : header.typedAhead) out_.Text(key);
+}
+
+void ReplayWriter::Add(const ReplayEvent& event) {
+  switch (event.kind) {
+    case ReplayEvent::Kind::INPUT: {
+      const bool move = event.input.kind == HostInput::Kind::MOVE;
+      std::string& bytes = out_.Bytes();
+      if (move && moveEnd_ == bytes.size() && moveCall_ == event.call && !event.timed) {
+        // The game sees only the last place the pointer reached in one step.
+        bytes.resize(moveStart_);
+        lastCall_ = beforeMoveCall_;
+      }
+      if (event.timed) {
+        const std::uint64_t millis = std::max(event.millis, lastMillis_);
+        out_.Byte(TAG_TIME);
+        out_.Varint(millis - lastMillis_);
+        lastMillis_ = millis;
+      }
+      const std::size_t start = bytes.size();
+      const std::uint64_t steps = event.call - lastCall_;
+      const int kind = static_cast<int>(event.input.kind);
+      const bool repeat = !move && lastCode_[kind] == event.input.code;
+      out_.Byte(static_cast<std::uint8_t>(TAG_INPUT | kind << 4 | (repeat ? INPUT_REPEAT : 0) |
+                                          std::min<std::uint64_t>(steps, INPUT_STEPS)));
+      if (steps >= INPUT_STEPS) out_.Varint(steps - INPUT_STEPS);
+      beforeMoveCall_ = lastCall_;
+      lastCall_ = event.call;
+      if (!move) {
+        if (!repeat) out_.Byte(static_cast<std::uint8_t>(event.input.code));
+        lastCode_[kind] = event.input.code;
+        return;
+      }
+      out_.Varint(static_cast<std::uint64_t>(event.input.x));
+      out_.Varint(static_cast<std::uint64_t>(event.input.y));
+      moveStart_ = start;
+      moveEnd_ = bytes.size();
+      moveCall_ = event.call;
+      return;
+    }
+    case ReplayEvent::Kind::LOCAL_TIME:
+      out_.Byte(TAG_LOCAL_TIME);
+      WriteClock(out_, event.clock);
+      return;
+    case ReplayEvent::Kind::SECONDS_SINCE_MIDNIGHT:
+      out_.Byte(TAG_SECONDS_SINCE_MIDNIGHT);
+      out_.Varint(event.sinceMidnightMs);
+      return;
+    case ReplayEvent::Kind::SHOT:
+      out_.Byte(TAG_SHOT);
+      out_.Fixed(event.hash, 8);
+      return;
+    case ReplayEvent::Kind::RANKS:
+      out_.Byte(TAG_RANKS);
+      out_.Varint(static_cast<std::uint64_t>(event.ranks.first));
+      out_.Varint(static_cast<std::uint64_t>(event.ranks.second));
+      out_.Varint(static_cast<std::uint64_t>(event.ranks.playerCount));
+      return;
+    case ReplayEvent::Kind::END:
+      break;
+  }
+}
+
+std::string ReplayWriter::Finish(ReplayEnd end, std::uint64_t calls) {
+  out_.Byte(TAG_END);
+  out_.Byte(static_cast<std::uint8_t>(end));
+  out_.Varint(calls >= lastCall_ ? calls - lastCall_ : 0);
+  out_.Fixed(Checksum(out_.Bytes()), CHECKSUM_BYTES);
+  return std::move(out_.Bytes());
+}
+
+ReplayReader::ReplayReader(std::string_view bytes) : in_(bytes) {
+  if (static_cast<std::int64_t>(bytes.size()) > MAX_REPLAY_BYTES) {
+    throw ReplayError("is larger than 16 MiB");
+  }
+  if (!bytes.starts_with(REPLAY_MAGIC)) throw ReplayError("is not a Ballista replay");
+  ByteReader version(bytes.substr(REPLAY_MAGIC.size()));
+  header_.formatVersion = static_cast<int>(version.Fixed(2, "the format version"));
+  if (header_.formatVersion > REPLAY_FORMAT_VERSION) {
+    throw ReplayError("is in replay format version " + std::to_string(header_.formatVersion) +
+                      ", newer than this program reads (version " +
+                      std::to_string(REPLAY_FORMAT_VERSION) + ")");
+  }
+  if (header_.formatVersion < 1) throw ReplayError("names no replay format version");
+  if (bytes.size() < REPLAY_MAGIC.size() + 2 + CHECKSUM_BYTES) {
+    throw ReplayError("is cut off (the file ends early)");
+  }
+  body_ = bytes.substr(0, bytes.size() - CHECKSUM_BYTES);
+  ByteReader stored(bytes.substr(body_.size()));
+  if (stored.Fixed(CHECKSUM_BYTES, "the checksum") != Checksum(body_)) {
+    throw ReplayError("is damaged (its checksum does not match; cut off or changed?)");
+  }
+  in_ = ByteReader(body_);
+  for (std::size_t i = 0; i < REPLAY_MAGIC.size() + 2; ++i) in_.Byte("the magic");
+  header_.programVersion = in_.Text("the program version", MAX_TEXT);
+  header_.start = ReadClock(in_);
+  header_.seed = static_cast<std::uint32_t>(in_.Fixed(4, "the seed"));
+  header_.drawn = in_.Varint("the random stream position", MAX_REPLAY_DRAWN);
+  header_.names[0] = in_.Text("the first player's name", MAX_TEXT);
+  header_.names[1] = in_.Text("the second player's name", MAX_TEXT);
+  header_.againstComputer = ByteWithin(in_, "the opponent", 0, 1) == 1;
+  header_.gameState = in_.Text("the game state", 1024 * 1024);
+  header_.mouseInstalled = ByteWithin(in_, "the mouse", 0, 1) == 1;
+  header_.mouseX = static_cast<int>(in_.Varint("the pointer's x", MAX_COORDINATE));
+  header_.mouseY = static_cast<int>(in_.Varint("the pointer's y", MAX_COORDINATE));
+  header_.mouseButtons = ByteWithin(in_, "the mouse buttons", 0, 7);
+  header_.mouseShowCounter = Within(in_, "the pointer's show counter", -1000, 0);
+  const std::uint64_t typed = in_.Varint("the keys typed ahead", MAX_TYPED_AHEAD);
+  for (std::uint64_t i = 0; i < typed; ++i) {
+    std::string key = in_.Text("a key typed ahead", 2);
+    if (key.empty() || (key.size() == 2 && key[0] != '\0')) {
+      throw ReplayError("a key typed ahead is not a key");
+    }
+    header_.typedAhead.push_back(std::move(key));
+  }
+}
+
+bool ReplayReader::Next(ReplayEvent& event) {
+  if (ended_) return false;
+  event = ReplayEvent{};
+  std::uint8_t tag = in_.Byte("an event");
+  if (tag == TAG_TIME) {
+    millis_ += in_.Varint("an input's time", 1000ULL * 60 * 60 * 24 * 366);
+    event.timed = true;
+    event.millis = millis_;
+    tag = in_.Byte("an event");
+    if ((tag & TAG_INPUT) == 0) throw ReplayError("holds a time with no input after it");
+  }
+  if ((tag & TAG_INPUT) != 0) {
+    const int kind = (tag >> 4) & 0x07;
+    if (kind > static_cast<int>(HostInput::Kind::RELEASE)) {
+      throw ReplayError("holds an input of unknown kind " + std::to_string(kind));
+    }
+    event.kind = ReplayEvent::Kind::INPUT;
+    event.input.kind = static_cast<HostInput::Kind>(kind);
+    std::uint64_t steps = tag & INPUT_STEPS;
+    if (steps == INPUT_STEPS) steps += in_.Varint("an input's step", MAX_REPLAY_CALLS);
+    call_ += steps;
+    if (call_ > MAX_REPLAY_CALLS) throw ReplayError("runs longer than a set can be kept");
+    event.call = call_;
+    const bool repeat = (tag & INPUT_REPEAT) != 0;
+    if (event.input.kind == HostInput::Kind::MOVE) {
+      if (repeat) throw ReplayError("holds a move that repeats");
+      event.input.x = static_cast<int>(in_.Varint("the pointer's x", MAX_COORDINATE));
+      event.input.y = static_cast<int>(in_.Varint("the pointer's y", MAX_COORDINATE));
+      return true;
+    }
+    if (repeat && lastCode_[kind] < 0) throw ReplayError("repeats an input that never came");
+    event.input.code = repeat ? lastCode_[kind] : in_.Byte("an input's code");
+    lastCode_[kind] = event.input.code;
+    const bool button =
+        event.input.kind == HostInput::Kind::PRESS || event.input.kind == HostInput::Kind::RELEASE;
+    if (button && event.input.code != 1 && event.input.code != 2 && event.input.code != 4) {
+      throw ReplayError("holds an unknown mouse button " + std::to_string(event.input.code));
+    }
+    return true;
+  }
+  switch (tag) {
+    case TAG_LOCAL_TIME:
+      event.kind = ReplayEvent::Kind::LOCAL_TIME;
+      event.clock = ReadClock(in_);
+      return true;
+    case TAG_SECONDS_SINCE_MIDNIGHT:
+      event.kind = ReplayEvent::Kind::SECONDS_SINCE_MIDNIGHT;
+      event.sinceMidnightMs = in_.Varint("a time of day", 86'401'000);
+      return true;
+    case TAG_SHOT:
+      event.kind = ReplayEvent::Kind::SHOT;
+      event.hash = in_.Fixed(8, "a shot's hash");
+      return true;
+    case TAG_RANKS:
+      event.kind = ReplayEvent::Kind::RANKS;
+      event.ranks.first = static_cast<long>(in_.Varint("a rank", 1u << 30));
+      event.ranks.second = static_cast<long>(in_.Varint("a rank", 1u << 30));
+      event.ranks.playerCount = static_cast<long>(in_.Varint("the number of players", 1u << 30));
+      return true;
+    case TAG_END:
+      event.kind = ReplayEvent::Kind::END;
+      event.end = static_cast<ReplayEnd>(ByteWithin(in_, "the set's end", 0, 2));
+      call_ += in_.Varint("the set's last step", MAX_REPLAY_CALLS);
+      if (call_ > MAX_REPLAY_CALLS) throw ReplayError("runs longer than a set can be kept");
+      event.call = call_;
+      if (!in_.AtEnd()) throw ReplayError("holds bytes after its end");
+      ended_ = true;
+      return true;
+    default:
+      throw ReplayError("holds an event of unknown kind " + std::to_string(tag) + " at byte " +
+                        std::to_string(in_.Offset() - 1));
+  }
+}
+
+void CheckReplay(std::string_view bytes) {
+  ReplayReader reader(bytes);
+  ReplayEvent event;
+  bool ended = false;
+  while (reader.Next(event)) ended = event.kind == ReplayEvent::Kind::END;
+  if (!ended) throw ReplayError("has no end");
+}

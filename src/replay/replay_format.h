@@ -1,0 +1,116 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/set_watcher.h"
+#include "pc/host_input.h"
+#include "replay/bytes.h"
+
+// The replay file of one set (docs/replay-format.md): a header with what the
+// set started from, then the events in the order the set met them, then an
+// end record and a checksum.
+constexpr std::string_view REPLAY_MAGIC = "BALLISTA-REPLAY\n";
+constexpr int REPLAY_FORMAT_VERSION = 1;
+// Larger files are refused before they are read.
+constexpr std::int64_t MAX_REPLAY_BYTES = 16 * 1024 * 1024;
+// The poll and idle steps one set may take: about a day of aiming under the
+// animated sky. It bounds the time a replay can take to play.
+constexpr std::uint64_t MAX_REPLAY_CALLS = std::uint64_t{1} << 24;
+// The program's random stream may have run this far before a set starts.
+constexpr std::uint64_t MAX_REPLAY_DRAWN = std::uint64_t{1} << 31;
+
+// A local date and time of day, as a host's clock gives it.
+struct ReplayClock {
+  int year = 1970;
+  int month = 1;  // 1 to 12
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+struct ReplayHeader {
+  int formatVersion = REPLAY_FORMAT_VERSION;
+  std::string programVersion;
+  ReplayClock start;
+  std::uint32_t seed = 0;
+  std::uint64_t drawn = 0;  // numbers taken from the stream before the set
+  std::string names[2];     // side 1 (left gun) and side 2
+  bool againstComputer = false;
+  std::string gameState;  // the game's state at the set's start (set_state.h)
+  // The virtual PC's input devices at the set's start.
+  bool mouseInstalled = false;
+  int mouseX = 0;
+  int mouseY = 0;
+  int mouseButtons = 0;
+  int mouseShowCounter = -1;
+  std::vector<std::string> typedAhead;
+};
+
+enum class ReplayEnd : std::uint8_t { COMPLETE = 0, QUIT = 1, CLOSED = 2 };
+
+struct ReplayEvent {
+  enum class Kind : std::uint8_t { INPUT, LOCAL_TIME, SECONDS_SINCE_MIDNIGHT, SHOT, RANKS, END };
+  Kind kind = Kind::INPUT;
+  // INPUT: the poll or idle step of the set it arrives at, counted from 1,
+  // and, when `timed`, when, in milliseconds since the set started (for the
+  // pace of a long idle step only).
+  std::uint64_t call = 0;
+  bool timed = false;
+  std::uint64_t millis = 0;
+  HostInput input;
+  ReplayClock clock;                    // LOCAL_TIME
+  std::uint64_t sinceMidnightMs = 0;    // SECONDS_SINCE_MIDNIGHT
+  std::uint64_t hash = 0;               // SHOT
+  HistoryRanks ranks;                   // RANKS
+  ReplayEnd end = ReplayEnd::COMPLETE;  // END, after `call` steps
+};
+
+// Builds a replay file: the header, then events as they happen. A move of
+// the pointer at the same step as the previous one replaces it.
+class ReplayWriter {
+ public:
+  explicit ReplayWriter(const ReplayHeader& header);
+  void Add(const ReplayEvent& event);
+  // The whole file: the events, the end record and the checksum.
+  std::string Finish(ReplayEnd end, std::uint64_t calls);
+
+ private:
+  ByteWriter out_;
+  std::uint64_t lastCall_ = 0;
+  std::uint64_t lastMillis_ = 0;
+  int lastCode_[5] = {-1, -1, -1, -1, -1};  // the last code of each kind of input
+  // The last record when it is a move: where it starts and ends, its step,
+  // and the step before it.
+  std::size_t moveStart_ = 0;
+  std::size_t moveEnd_ = std::string::npos;
+  std::uint64_t moveCall_ = 0;
+  std::uint64_t beforeMoveCall_ = 0;
+};
+
+// Reads a replay file held in memory, one event at a time, so that reading
+// takes no memory beyond the file's. The constructor checks the size, the
+// magic, the version and the checksum and reads the header; Next() throws
+// ReplayError at the first event that does not read.
+class ReplayReader {
+ public:
+  explicit ReplayReader(std::string_view bytes);
+  const ReplayHeader& Header() const { return header_; }
+  // The next event; false after the end record.
+  bool Next(ReplayEvent& event);
+
+ private:
+  std::string_view body_;
+  ByteReader in_;
+  ReplayHeader header_;
+  std::uint64_t call_ = 0;
+  std::uint64_t millis_ = 0;
+  int lastCode_[5] = {-1, -1, -1, -1, -1};
+  bool ended_ = false;
+};
+
+// Reads every event once, so that a file is refused before anything plays.
+void CheckReplay(std::string_view bytes);

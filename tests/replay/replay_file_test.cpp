@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "pc/files.h"
+#include "replay/replay_fixture.h"
+#include "replay/replay_format.h"
+#include "replay/replay_store.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+ReplayHeader SomeHeader() {
+  ReplayHeader header;
+  header.programVersion = "Ballista v1.3";
+  header.start = {2026, 12, 17, 9, 5, 3};
+  header.names[0] = "Ann";
+  header.names[1] = "Bob";
+  header.gameState = "x";
+  return header;
+}
+
+// A replay whose events are `events` (then the end), checksum and all.
+std::string Crafted(const std::vector<ReplayEvent>& events, std::uint64_t endCall = 0) {
+  ReplayWriter writer(SomeHeader());
+  for (const ReplayEvent& event : events) writer.Add(event);
+  return writer.Finish(ReplayEnd::COMPLETE, endCall);
+}
+
+// The same bytes with the checksum made to match again.
+std::string Resealed(std::string bytes) {
+  bytes.resize(bytes.size() - 8);
+  Fnv1a hash;
+  hash.Add(bytes);
+  ByteWriter seal;
+  seal.Fixed(hash.Value(), 8);
+  return bytes + seal.Bytes();
+}
+
+ReplayEvent Input(std::uint64_t call, HostInput input) {
+  ReplayEvent event;
+  event.call = call;
+  event.input = input;
+  return event;
+}
+
+TEST(ReplayFile, HostileFilesAreRefusedNamingTheFileAndTheReason) {
+  TempDirectory directory;
+  RecordedRun run(false, 9);
+  run.player.quitAfterShots = 3;
+  const std::string good = [&] {
+    std::ifstream in(run.PlaySet(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }();
+  std::string newer = good;
+  newer[REPLAY_MAGIC.size()] = 7;
+  std::string badState = good;
+  const struct {
+    const char* name;
+    std::string bytes;
+    const char* reason;
+  } cases[] = {
+      {"empty", "", "is not a Ballista replay"},
+      {"text", "hello, world\n", "is not a Ballista replay"},
+      {"newer", newer, "replay format version 7, newer than this program reads"},
+      {"truncated", good.substr(0, good.size() / 2), "is damaged"},
+      {"header only", good.substr(0, REPLAY_MAGIC.size() + 2), "is cut off"},
+      {"tail added", good + "more", "is damaged"},
+      {"unknown event", Resealed(Crafted({}).insert(Crafted({}).size() - 11, "\x7f")),
+       "event of unknown kind 127"},
+      {"unknown button", Crafted({Input(1, {HostInput::Kind::PRESS, 8})}),
+       "unknown mouse button 8"},
+      {"endless", Crafted({Input(MAX_REPLAY_CALLS + 1, {HostInput::Kind::CHARACTER, 'a'})}),
+       "runs longer than a set can be kept"},
+      {"bad game state", Crafted({}), "of the game state"},
+      {"no end", Resealed(Crafted({}).substr(0, Crafted({}).size() - 11) + "12345678"),
+       "is cut off"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = std::string(c.name) + ".replay";
+    ReplaceFile(path, c.bytes);
+    const ReplayedRun replay = Replay(path);
+    EXPECT_EQ(replay.status, 1) << c.name;
+    EXPECT_NE(replay.err.find("ballista: " + path + ": "), std::string::npos) << replay.err;
+    EXPECT_NE(replay.err.find(c.reason), std::string::npos) << c.name << ": " << replay.err;
+  }
+  // A shot recorded before the inputs that fire it: the set waits for input
+  // that the recording holds back, and is stopped where the recording ends.
+  {
+    ReplayReader reader(good);
+    ReplayWriter writer(reader.Header());
+    ReplayEvent shot;
+    shot.kind = ReplayEvent::Kind::SHOT;
+    writer.Add(shot);
+    ReplayEvent event;
+    while (reader.Next(event) && event.kind != ReplayEvent::Kind::END) writer.Add(event);
+    ReplaceFile("early.replay", writer.Finish(event.end, event.call));
+    const ReplayedRun replay = Replay("early.replay");
+    EXPECT_EQ(replay.status, 1);
+    EXPECT_NE(replay.err.find("past the end of its recording"), std::string::npos) << replay.err;
+  }
+  // A set whose inputs run out while it still waits is refused, not waited on.
+  {
+    ReplayReader reader(good);
+    ReplayWriter writer(reader.Header());
+    ReplayEvent event;
+    int inputs = 0;
+    while (reader.Next(event) && inputs < 5) {
+      if (event.kind == ReplayEvent::Kind::INPUT) ++inputs;
+      writer.Add(event);
+    }
+    ReplaceFile("short.replay", writer.Finish(ReplayEnd::COMPLETE, event.call));
+    const ReplayedRun replay = Replay("short.replay");
+    EXPECT_EQ(replay.status, 1);
+    EXPECT_NE(replay.err.find("the recording holds no more"), std::string::npos) << replay.err;
+  }
+}
+
+TEST(ReplayFile, LargerThan16MiBIsRefusedUnread) {
+  TempDirectory directory;
+  {
+    std::ofstream big("big.replay", std::ios::binary);
+    big << REPLAY_MAGIC;
+  }
+  std::filesystem::resize_file("big.replay", MAX_REPLAY_BYTES + 1);
+  const ReplayedRun replay = Replay("big.replay");
+  EXPECT_EQ(replay.status, 1);
+  EXPECT_NE(replay.err.find("big.replay: is larger than 16 MiB"), std::string::npos) << replay.err;
+  const ReplayedRun missing = Replay("missing.replay");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("missing.replay: cannot be opened"), std::string::npos);
+}
+
+TEST(ReplayFile, TheNewest200AreKept) {
+  TempDirectory directory;
+  std::filesystem::create_directory(REPLAY_FOLDER);
+  for (int day = 1; day <= 200; ++day) {
+    ReplayHeader header = SomeHeader();
+    header.start.year = 2000 + day / 28;
+    header.start.day = 1 + day % 28;
+    std::ofstream(ReplayFileName(header)) << "old";
+  }
+  std::ofstream("replays/notes.txt") << "not a replay";
+  const std::string oldest = "replays/2000-12-02_090503_Ann_vs_Bob.replay";
+  ASSERT_TRUE(std::filesystem::exists(oldest));
+  const std::string saved = SaveReplay(Crafted({}));
+  EXPECT_EQ(saved, "replays/2026-12-17_090503_Ann_vs_Bob.replay");
+  // Two sets started in the same second are both kept.
+  EXPECT_EQ(SaveReplay(Crafted({})), "replays/2026-12-17_090503_Ann_vs_Bob-2.replay");
+  int replays = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(REPLAY_FOLDER)) {
+    replays += entry.path().extension() == ".replay";
+  }
+  EXPECT_EQ(replays, 200);
+  EXPECT_FALSE(std::filesystem::exists(oldest));
+  EXPECT_FALSE(std::filesystem::exists("replays/2000-12-03_090503_Ann_vs_Bob.replay"));
+  EXPECT_TRUE(std::filesystem::exists("replays/2000-12-04_090503_Ann_vs_Bob.replay"));
+  EXPECT_TRUE(std::filesystem::exists("replays/notes.txt"));
+}
+
+bool HoldsAReplay() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(REPLAY_FOLDER, error)) {
+    if (entry.path().extension() == ".replay") return true;
+  }
+  return false;
+}
+
+// Killed at any moment of a save, the folder holds whole replays only.
+TEST(ReplayFile, ASaveKilledHalfwayLeavesNoHalfFile) {
+  TempDirectory directory;
+  RecordedRun run(false, 3);
+  run.player.quitAfterShots = 2;
+  const std::string path = run.PlaySet();
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::remove_all(REPLAY_FOLDER);
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The child never returns into the test program.
+      try {
+        for (;;) SaveReplay(bytes);
+      } catch (...) {
+        _exit(1);
+      }
+    }
+    // The first run is let finish one save, so that whole files are there to
+    // be checked; the others are stopped wherever they are.
+    for (int wait = 0; attempt == 0 && wait < 5000 && !HoldsAReplay(); ++wait) usleep(1000);
+    usleep(static_cast<useconds_t>(1000 + attempt * 700));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  int whole = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(REPLAY_FOLDER)) {
+    if (entry.path().extension() != ".replay") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string kept(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(kept, bytes) << entry.path();
+    ++whole;
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_LE(whole, KEPT_REPLAYS);
+}
+
+}  // namespace

@@ -18,7 +18,7 @@ PointerSpotsScope::~PointerSpotsScope() {
   game_.pointer.spots = std::move(saved_);
 }
 
-std::vector<PointerSpot> LegendSpots(int row, int column, std::vector<LegendSpot> pairs) {
+std::vector<PointerSpot> LegendSpots(int row, int column, const std::vector<LegendSpot>& pairs) {
   std::vector<PointerSpot> spots;
   for (const LegendSpot& pair : pairs) {
     const int width = pair.captionWidth + pair.descriptionWidth;

@@ -30,7 +30,7 @@ struct LegendSpot {
   int descriptionWidth;
   int code;
 };
-std::vector<PointerSpot> LegendSpots(int row, int column, std::vector<LegendSpot> pairs);
+std::vector<PointerSpot> LegendSpots(int row, int column, const std::vector<LegendSpot>& pairs);
 
 // The code of the spot a new press of the left button fell on since the last
 // look, or 0. Only on the text screen, and only with a pointing device.

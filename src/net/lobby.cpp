@@ -236,8 +236,8 @@ void Lobby::CloseRoomIfEnded(Room& room) {
     found->second.room.clear();
     CloseConnection(member, found->second);
   }
-  const RoomCode code = room.Code();
-  rooms_.erase(code);
+  // A copy: the code lives in the room that the erase destroys.
+  rooms_.erase(RoomCode(room.Code()));
 }
 
 Room* Lobby::FindRoom(const RoomCode& code) {

@@ -297,7 +297,8 @@ void RemoveLeftoverScratchFiles(const std::string& name) {
   }
   ::closedir(dir);
   for (const std::string& leftover : leftovers) {
-    const std::string path = folder == "." ? leftover : folder + "/" + leftover;
+    std::string path = folder == "." ? std::string() : folder + '/';
+    path += leftover;
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) continue;
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) FailErrno(path);

@@ -81,7 +81,7 @@ void DrawAddDialog(Game& game) {
 // "Player 1", or the first such name not on file.
 std::string OfferedName(Game& game) {
   for (long n = 1;; ++n) {
-    const std::string name = "Player " + std::to_string(n);
+    std::string name = "Player " + std::to_string(n);
     if (!NameOnFile(game, name)) return name;
   }
 }

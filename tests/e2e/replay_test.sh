@@ -8,7 +8,8 @@
 set -uo pipefail
 E2E_BALLISTA="$(realpath "$1")"
 E2E_SCREEN="$(realpath "$2")"
-. "$(dirname "$0")/e2e_lib.sh"
+# shellcheck source=SCRIPTDIR/../../tools/x11/e2e_lib.sh
+. "$(dirname "$0")/../../tools/x11/e2e_lib.sh"
 e2e_begin
 
 printf 'EGA\r\nSOUND\r\nVARIABLE\r\n99\r\nSHOW\r\nCOMPUTER\r\n' >"$E2E_DIR/Ballista.CFG"
@@ -58,7 +59,7 @@ players_before="$(e2e_hex "$E2E_DIR/Ballista.Dat")"
   >"$E2E_WORK/watch.out" 2>&1 &
 E2E_GAME_PID=$!
 E2E_WINDOW=""
-for i in $(seq 100); do
+for _ in $(seq 100); do
   E2E_WINDOW=$(timeout 5 xdotool search --onlyvisible --pid "$E2E_GAME_PID" \
     --name '^Ballista - replay x1$' 2>/dev/null | head -n 1)
   [ -n "$E2E_WINDOW" ] && break
@@ -67,8 +68,7 @@ done
 [ -n "$E2E_WINDOW" ] || e2e_fail "no window titled for the replay: $(cat "$E2E_WORK/watch.out")"
 timeout 5 xdotool windowfocus --sync "$E2E_WINDOW" || e2e_fail "cannot focus the replay's window"
 title_is() {
-  local i
-  for i in $(seq 50); do
+  for _ in $(seq 50); do
     [ "$(xdotool getwindowname "$E2E_WINDOW" 2>/dev/null)" = "$1" ] && return 0
     sleep 0.1
   done

@@ -1,7 +1,11 @@
 // Reading the messages strictly: every field is checked for its type and
 // range here; whether a message is allowed now is the room's business.
 
+#include <array>
 #include <charconv>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "net/message_format.h"
@@ -75,156 +79,260 @@ class Reader {
   std::size_t next_ = 0;
 };
 
-// Unwraps a chain of optional fields: a missing one makes the whole message
-// malformed.
-#define NEED(variable, reading)    \
-  const auto variable = (reading); \
-  if (!variable) return std::nullopt
+// Each reader below reads all of its fields before checking them: a missing
+// or out-of-range field makes the whole message malformed, and the words are
+// then thrown away, so reading on past the bad field changes nothing.
 
 std::optional<int> Version(Reader& in) {
-  NEED(version, in.Number(1, 65535));
+  const auto version = in.Number(1, 65535);
+  if (!version) return std::nullopt;
   return static_cast<int>(*version);
 }
 
-std::optional<InputEvent> ReadInput(Reader& in) {
-  NEED(step, in.Number(0, UINT32_MAX));
-  NEED(kindWord, in.Word());
-  NEED(kind, FromWord<InputKind>(KIND_WORDS, *kindWord));
-  InputEvent event{.step = *step, .kind = *kind};
-  switch (*kind) {
+// The fields that follow an input's kind; false when one is missing or out
+// of range.
+bool ReadInputFields(Reader& in, InputEvent& event) {
+  switch (event.kind) {
     case InputKind::Character:
     case InputKind::Extended: {
-      NEED(code, in.Number(1, 255));
+      const auto code = in.Number(1, 255);
+      if (!code) return false;
       event.a = *code;
       break;
     }
     case InputKind::Mouse: {
-      NEED(x, in.Number(0, 639));
-      NEED(y, in.Number(0, 479));
-      NEED(buttons, in.Number(0, 7));
+      const auto x = in.Number(0, 639);
+      const auto y = in.Number(0, 479);
+      const auto buttons = in.Number(0, 7);
+      if (!x || !y || !buttons) return false;
       event.a = *x;
       event.b = static_cast<std::uint16_t>(*y);
       event.c = static_cast<std::uint8_t>(*buttons);
       break;
     }
     case InputKind::Idle: {
-      NEED(steps, in.Number(1, 65535));
+      const auto steps = in.Number(1, 65535);
+      if (!steps) return false;
       event.a = *steps;
       break;
     }
     case InputKind::Clock: {
-      NEED(ticks, in.Number(0, UINT32_MAX));
+      const auto ticks = in.Number(0, UINT32_MAX);
+      if (!ticks) return false;
       event.a = *ticks;
       break;
     }
   }
+  return true;
+}
+
+std::optional<InputEvent> ReadInput(Reader& in) {
+  const auto step = in.Number(0, UINT32_MAX);
+  const auto kindWord = in.Word();
+  if (!step || !kindWord) return std::nullopt;
+  const auto kind = FromWord<InputKind>(KIND_WORDS, *kindWord);
+  if (!kind) return std::nullopt;
+  InputEvent event{.step = *step, .kind = *kind};
+  if (!ReadInputFields(in, event)) return std::nullopt;
   return event;
 }
 
 std::optional<std::array<std::uint32_t, 2>> Rounds(Reader& in) {
-  NEED(left, in.Number(0, MAX_ROUNDS));
-  NEED(right, in.Number(0, MAX_ROUNDS));
+  const auto left = in.Number(0, MAX_ROUNDS);
+  const auto right = in.Number(0, MAX_ROUNDS);
+  if (!left || !right) return std::nullopt;
   return std::array<std::uint32_t, 2>{*left, *right};
 }
 
-std::optional<ClientMessage> ReadClient(std::string_view type, Reader& in) {
-  if (type == INPUT) return ReadInput(in);
-  if (type == CREATE) {
-    NEED(version, Version(in));
-    NEED(name, in.PlayerName());
-    return Create{*version, *name};
+// A message that is its type word alone.
+template <class Message>
+std::optional<Message> ReadBare(Reader& /*in*/) {
+  return Message{};
+}
+
+// Client messages.
+
+std::optional<Create> ReadCreate(Reader& in) {
+  const auto version = Version(in);
+  const auto name = in.PlayerName();
+  if (!version || !name) return std::nullopt;
+  return Create{*version, *name};
+}
+
+std::optional<Join> ReadJoin(Reader& in) {
+  const auto version = Version(in);
+  const auto code = in.Code();
+  const auto name = in.PlayerName();
+  if (!version || !code || !name) return std::nullopt;
+  return Join{*version, *code, *name};
+}
+
+std::optional<Watch> ReadWatch(Reader& in) {
+  const auto version = Version(in);
+  const auto code = in.Code();
+  if (!version || !code) return std::nullopt;
+  return Watch{*version, *code};
+}
+
+std::optional<Rejoin> ReadRejoin(Reader& in) {
+  const auto version = Version(in);
+  const auto code = in.Code();
+  const auto token = in.SecretToken();
+  if (!version || !code || !token) return std::nullopt;
+  return Rejoin{*version, *code, *token};
+}
+
+std::optional<ShotHash> ReadShotHash(Reader& in) {
+  const auto shot = in.Number(0, MAX_SHOT);
+  const auto hash = in.Hash();
+  const auto next = in.Side();
+  if (!shot || !hash || !next) return std::nullopt;
+  return ShotHash{*shot, *hash, *next};
+}
+
+std::optional<SetOver> ReadSetOver(Reader& in) {
+  const auto rounds = Rounds(in);
+  if (!rounds) return std::nullopt;
+  return SetOver{*rounds};
+}
+
+// Server messages.
+
+std::optional<Seated> ReadSeated(Reader& in) {
+  const auto code = in.Code();
+  const auto side = in.Side();
+  const auto token = in.SecretToken();
+  if (!code || !side || !token) return std::nullopt;
+  return Seated{*code, *side, *token};
+}
+
+std::optional<Watching> ReadWatching(Reader& in) {
+  const auto code = in.Code();
+  if (!code) return std::nullopt;
+  return Watching{*code};
+}
+
+std::optional<PeerJoined> ReadPeerJoined(Reader& in) {
+  const auto side = in.Side();
+  const auto name = in.PlayerName();
+  if (!side || !name) return std::nullopt;
+  return PeerJoined{*side, *name};
+}
+
+std::optional<PeerWaiting> ReadPeerWaiting(Reader& in) {
+  const auto side = in.Side();
+  const auto seconds = in.Number(0, MAX_WAIT_SECONDS);
+  if (!side || !seconds) return std::nullopt;
+  return PeerWaiting{*side, *seconds};
+}
+
+std::optional<PeerBack> ReadPeerBack(Reader& in) {
+  const auto side = in.Side();
+  if (!side) return std::nullopt;
+  return PeerBack{*side};
+}
+
+std::optional<PeerLeft> ReadPeerLeft(Reader& in) {
+  const auto side = in.Side();
+  if (!side) return std::nullopt;
+  return PeerLeft{*side};
+}
+
+std::optional<SetStart> ReadSetStart(Reader& in) {
+  const auto seed = in.Number(0, UINT32_MAX);
+  const auto left = in.PlayerName();
+  const auto right = in.PlayerName();
+  if (!seed || !left || !right) return std::nullopt;
+  return SetStart{*seed, {*left, *right}};
+}
+
+std::optional<ShotAgreed> ReadShotAgreed(Reader& in) {
+  const auto shot = in.Number(0, MAX_SHOT);
+  const auto next = in.Side();
+  if (!shot || !next) return std::nullopt;
+  return ShotAgreed{*shot, *next};
+}
+
+std::optional<Desync> ReadDesync(Reader& in) {
+  const auto shot = in.Number(0, MAX_SHOT);
+  if (!shot) return std::nullopt;
+  return Desync{*shot};
+}
+
+std::optional<SetResult> ReadSetResult(Reader& in) {
+  const auto rounds = Rounds(in);
+  if (!rounds) return std::nullopt;
+  return SetResult{*rounds};
+}
+
+std::optional<Error> ReadError(Reader& in) {
+  const auto word = in.Word();
+  if (!word) return std::nullopt;
+  const auto reason = FromWord<ErrorReason>(REASON_WORDS, *word);
+  if (!reason) return std::nullopt;
+  return Error{*reason};
+}
+
+// Widens one kind's reader to a reader of every message in its direction.
+template <class Message, auto read>
+std::optional<Message> ReadAs(Reader& in) {
+  auto message = read(in);
+  if (!message) return std::nullopt;
+  return std::move(*message);
+}
+
+template <class Message>
+struct TypeReader {
+  std::string_view type;
+  std::optional<Message> (*read)(Reader&);
+};
+
+template <class Message, std::size_t N>
+std::optional<Message> ReadByType(const std::array<TypeReader<Message>, N>& readers,
+                                  std::string_view type, Reader& in) {
+  for (const auto& reader : readers) {
+    if (reader.type == type) return reader.read(in);
   }
-  if (type == JOIN) {
-    NEED(version, Version(in));
-    NEED(code, in.Code());
-    NEED(name, in.PlayerName());
-    return Join{*version, *code, *name};
-  }
-  if (type == WATCH) {
-    NEED(version, Version(in));
-    NEED(code, in.Code());
-    return Watch{*version, *code};
-  }
-  if (type == REJOIN) {
-    NEED(version, Version(in));
-    NEED(code, in.Code());
-    NEED(token, in.SecretToken());
-    return Rejoin{*version, *code, *token};
-  }
-  if (type == HASH) {
-    NEED(shot, in.Number(0, MAX_SHOT));
-    NEED(hash, in.Hash());
-    NEED(next, in.Side());
-    return ShotHash{*shot, *hash, *next};
-  }
-  if (type == OVER) {
-    NEED(rounds, Rounds(in));
-    return SetOver{*rounds};
-  }
-  if (type == LEAVE) return Leave{};
   return std::nullopt;
+}
+
+using C = ClientMessage;
+constexpr std::array<TypeReader<C>, 8> CLIENT_READERS = {{
+    {INPUT, ReadAs<C, ReadInput>},
+    {CREATE, ReadAs<C, ReadCreate>},
+    {JOIN, ReadAs<C, ReadJoin>},
+    {WATCH, ReadAs<C, ReadWatch>},
+    {REJOIN, ReadAs<C, ReadRejoin>},
+    {HASH, ReadAs<C, ReadShotHash>},
+    {OVER, ReadAs<C, ReadSetOver>},
+    {LEAVE, ReadAs<C, ReadBare<Leave>>},
+}};
+
+using S = ServerMessage;
+constexpr std::array<TypeReader<S>, 14> SERVER_READERS = {{
+    {INPUT, ReadAs<S, ReadInput>},
+    {ROOM, ReadAs<S, ReadSeated>},
+    {WATCHING, ReadAs<S, ReadWatching>},
+    {PEER, ReadAs<S, ReadPeerJoined>},
+    {WAITING, ReadAs<S, ReadPeerWaiting>},
+    {BACK, ReadAs<S, ReadPeerBack>},
+    {LEFT, ReadAs<S, ReadPeerLeft>},
+    {START, ReadAs<S, ReadSetStart>},
+    {SHOT, ReadAs<S, ReadShotAgreed>},
+    {LIVE, ReadAs<S, ReadBare<Live>>},
+    {DESYNC, ReadAs<S, ReadDesync>},
+    {RESULT, ReadAs<S, ReadSetResult>},
+    {SHUTDOWN, ReadAs<S, ReadBare<ShuttingDown>>},
+    {ERROR, ReadAs<S, ReadError>},
+}};
+
+std::optional<ClientMessage> ReadClient(std::string_view type, Reader& in) {
+  return ReadByType(CLIENT_READERS, type, in);
 }
 
 std::optional<ServerMessage> ReadServer(std::string_view type, Reader& in) {
-  if (type == INPUT) return ReadInput(in);
-  if (type == ROOM) {
-    NEED(code, in.Code());
-    NEED(side, in.Side());
-    NEED(token, in.SecretToken());
-    return Seated{*code, *side, *token};
-  }
-  if (type == WATCHING) {
-    NEED(code, in.Code());
-    return Watching{*code};
-  }
-  if (type == PEER) {
-    NEED(side, in.Side());
-    NEED(name, in.PlayerName());
-    return PeerJoined{*side, *name};
-  }
-  if (type == WAITING) {
-    NEED(side, in.Side());
-    NEED(seconds, in.Number(0, MAX_WAIT_SECONDS));
-    return PeerWaiting{*side, *seconds};
-  }
-  if (type == BACK) {
-    NEED(side, in.Side());
-    return PeerBack{*side};
-  }
-  if (type == LEFT) {
-    NEED(side, in.Side());
-    return PeerLeft{*side};
-  }
-  if (type == START) {
-    NEED(seed, in.Number(0, UINT32_MAX));
-    NEED(left, in.PlayerName());
-    NEED(right, in.PlayerName());
-    return SetStart{*seed, {*left, *right}};
-  }
-  if (type == SHOT) {
-    NEED(shot, in.Number(0, MAX_SHOT));
-    NEED(next, in.Side());
-    return ShotAgreed{*shot, *next};
-  }
-  if (type == LIVE) return Live{};
-  if (type == DESYNC) {
-    NEED(shot, in.Number(0, MAX_SHOT));
-    return Desync{*shot};
-  }
-  if (type == RESULT) {
-    NEED(rounds, Rounds(in));
-    return SetResult{*rounds};
-  }
-  if (type == SHUTDOWN) return ShuttingDown{};
-  if (type == ERROR) {
-    NEED(word, in.Word());
-    NEED(reason, FromWord<ErrorReason>(REASON_WORDS, *word));
-    return Error{*reason};
-  }
-  return std::nullopt;
+  return ReadByType(SERVER_READERS, type, in);
 }
-
-#undef NEED
 
 // Splits at single spaces; refuses empty words, any byte outside printable
 // ASCII, and more words than any message has.

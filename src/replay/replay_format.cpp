@@ -202,74 +202,101 @@ bool ReplayReader::Next(ReplayEvent& event) {
   if (ended_) return false;
   event = ReplayEvent{};
   std::uint8_t tag = in_.Byte("an event");
-  if (tag == TAG_TIME) {
-    millis_ += in_.Varint("an input's time", 1000ULL * 60 * 60 * 24 * 366);
-    event.timed = true;
-    event.millis = millis_;
-    tag = in_.Byte("an event");
-    if ((tag & TAG_INPUT) == 0) throw ReplayError("holds a time with no input after it");
-  }
+  if (tag == TAG_TIME) tag = ReadTime(event);
   if ((tag & TAG_INPUT) != 0) {
-    const int kind = (tag >> 4) & 0x07;
-    if (kind > static_cast<int>(HostInput::Kind::RELEASE)) {
-      throw ReplayError("holds an input of unknown kind " + std::to_string(kind));
-    }
-    event.kind = ReplayEvent::Kind::INPUT;
-    event.input.kind = static_cast<HostInput::Kind>(kind);
-    std::uint64_t steps = tag & INPUT_STEPS;
-    if (steps == INPUT_STEPS) steps += in_.Varint("an input's step", MAX_REPLAY_CALLS);
-    call_ += steps;
-    if (call_ > MAX_REPLAY_CALLS) throw ReplayError("runs longer than a set can be kept");
-    event.call = call_;
-    const bool repeat = (tag & INPUT_REPEAT) != 0;
-    if (event.input.kind == HostInput::Kind::MOVE) {
-      if (repeat) throw ReplayError("holds a move that repeats");
-      event.input.x = static_cast<int>(in_.Varint("the pointer's x", MAX_COORDINATE));
-      event.input.y = static_cast<int>(in_.Varint("the pointer's y", MAX_COORDINATE));
-      return true;
-    }
-    if (repeat && lastCode_[kind] < 0) throw ReplayError("repeats an input that never came");
-    event.input.code = repeat ? lastCode_[kind] : in_.Byte("an input's code");
-    lastCode_[kind] = event.input.code;
-    const bool button =
-        event.input.kind == HostInput::Kind::PRESS || event.input.kind == HostInput::Kind::RELEASE;
-    if (button && event.input.code != 1 && event.input.code != 2 && event.input.code != 4) {
-      throw ReplayError("holds an unknown mouse button " + std::to_string(event.input.code));
-    }
-    return true;
+    ReadInput(tag, event);
+  } else {
+    ReadRecord(tag, event);
   }
+  return true;
+}
+
+std::uint8_t ReplayReader::ReadTime(ReplayEvent& event) {
+  millis_ += in_.Varint("an input's time", 1000ULL * 60 * 60 * 24 * 366);
+  event.timed = true;
+  event.millis = millis_;
+  const std::uint8_t tag = in_.Byte("an event");
+  if ((tag & TAG_INPUT) == 0) throw ReplayError("holds a time with no input after it");
+  return tag;
+}
+
+void ReplayReader::Advance(std::uint64_t steps) {
+  call_ += steps;
+  if (call_ > MAX_REPLAY_CALLS) throw ReplayError("runs longer than a set can be kept");
+}
+
+void ReplayReader::ReadInput(std::uint8_t tag, ReplayEvent& event) {
+  const int kind = (tag >> 4) & 0x07;
+  if (kind > static_cast<int>(HostInput::Kind::RELEASE)) {
+    throw ReplayError("holds an input of unknown kind " + std::to_string(kind));
+  }
+  event.kind = ReplayEvent::Kind::INPUT;
+  event.input.kind = static_cast<HostInput::Kind>(kind);
+  std::uint64_t steps = tag & INPUT_STEPS;
+  if (steps == INPUT_STEPS) steps += in_.Varint("an input's step", MAX_REPLAY_CALLS);
+  Advance(steps);
+  event.call = call_;
+  const bool repeat = (tag & INPUT_REPEAT) != 0;
+  if (event.input.kind == HostInput::Kind::MOVE) {
+    ReadMove(repeat, event);
+  } else {
+    ReadCode(kind, repeat, event);
+  }
+}
+
+void ReplayReader::ReadMove(bool repeat, ReplayEvent& event) {
+  if (repeat) throw ReplayError("holds a move that repeats");
+  event.input.x = static_cast<int>(in_.Varint("the pointer's x", MAX_COORDINATE));
+  event.input.y = static_cast<int>(in_.Varint("the pointer's y", MAX_COORDINATE));
+}
+
+void ReplayReader::ReadCode(int kind, bool repeat, ReplayEvent& event) {
+  if (repeat && lastCode_[kind] < 0) throw ReplayError("repeats an input that never came");
+  event.input.code = repeat ? lastCode_[kind] : in_.Byte("an input's code");
+  lastCode_[kind] = event.input.code;
+  const bool button =
+      event.input.kind == HostInput::Kind::PRESS || event.input.kind == HostInput::Kind::RELEASE;
+  if (button && event.input.code != 1 && event.input.code != 2 && event.input.code != 4) {
+    throw ReplayError("holds an unknown mouse button " + std::to_string(event.input.code));
+  }
+}
+
+void ReplayReader::ReadRecord(std::uint8_t tag, ReplayEvent& event) {
   switch (tag) {
     case TAG_LOCAL_TIME:
       event.kind = ReplayEvent::Kind::LOCAL_TIME;
       event.clock = ReadClock(in_);
-      return true;
+      return;
     case TAG_SECONDS_SINCE_MIDNIGHT:
       event.kind = ReplayEvent::Kind::SECONDS_SINCE_MIDNIGHT;
       event.sinceMidnightMs = in_.Varint("a time of day", 86'401'000);
-      return true;
+      return;
     case TAG_SHOT:
       event.kind = ReplayEvent::Kind::SHOT;
       event.hash = in_.Fixed(8, "a shot's hash");
-      return true;
+      return;
     case TAG_RANKS:
       event.kind = ReplayEvent::Kind::RANKS;
       event.ranks.first = static_cast<long>(in_.Varint("a rank", 1u << 30));
       event.ranks.second = static_cast<long>(in_.Varint("a rank", 1u << 30));
       event.ranks.playerCount = static_cast<long>(in_.Varint("the number of players", 1u << 30));
-      return true;
+      return;
     case TAG_END:
-      event.kind = ReplayEvent::Kind::END;
-      event.end = static_cast<ReplayEnd>(ByteWithin(in_, "the set's end", 0, 2));
-      call_ += in_.Varint("the set's last step", MAX_REPLAY_CALLS);
-      if (call_ > MAX_REPLAY_CALLS) throw ReplayError("runs longer than a set can be kept");
-      event.call = call_;
-      if (!in_.AtEnd()) throw ReplayError("holds bytes after its end");
-      ended_ = true;
-      return true;
+      ReadEnd(event);
+      return;
     default:
       throw ReplayError("holds an event of unknown kind " + std::to_string(tag) + " at byte " +
                         std::to_string(in_.Offset() - 1));
   }
+}
+
+void ReplayReader::ReadEnd(ReplayEvent& event) {
+  event.kind = ReplayEvent::Kind::END;
+  event.end = static_cast<ReplayEnd>(ByteWithin(in_, "the set's end", 0, 2));
+  Advance(in_.Varint("the set's last step", MAX_REPLAY_CALLS));
+  event.call = call_;
+  if (!in_.AtEnd()) throw ReplayError("holds bytes after its end");
+  ended_ = true;
 }
 
 void CheckReplay(std::string_view bytes) {

@@ -103,6 +103,15 @@ class ReplayReader {
   bool Next(ReplayEvent& event);
 
  private:
+  // One reader per kind of record; each leaves the event as Next returns it.
+  std::uint8_t ReadTime(ReplayEvent& event);  // returns the input's tag that follows
+  void ReadInput(std::uint8_t tag, ReplayEvent& event);
+  void ReadMove(bool repeat, ReplayEvent& event);
+  void ReadCode(int kind, bool repeat, ReplayEvent& event);
+  void ReadRecord(std::uint8_t tag, ReplayEvent& event);
+  void ReadEnd(ReplayEvent& event);
+  void Advance(std::uint64_t steps);
+
   std::string_view body_;
   ByteReader in_;
   ReplayHeader header_;

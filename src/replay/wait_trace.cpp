@@ -35,7 +35,8 @@ void WaitTraceHost::NoteScreen() {
   seenVersion_ = pc_->ScreenVersion();
   const GraphicsScreen& screen = pc_->graphics;
   Fnv1a hash;
-  hash.Add(static_cast<std::uint64_t>(screen.Width() * 10000 + screen.Height()));
+  hash.Add(static_cast<std::uint64_t>(screen.Width()) * 10000 +
+           static_cast<std::uint64_t>(screen.Height()));
   for (const int colour : screen.Palette()) hash.Add(static_cast<std::uint64_t>(colour));
   // The pixels through the library's hash, which takes words, not bytes: the
   // sky changes the screen at almost every wait.

@@ -19,7 +19,7 @@ void DrawBattlefieldHelp(Game& game) {
       game, "Firing Your Weapon", {3, 15, 20, 23},
       {
           {4, KEY_COLUMN, {{YELLOW, "Up, Down"}}},
-          {4, TEXT_COLUMN, {{CYAN, "select the angle or the speed (the selected is yellow)"}}},
+          {4, TEXT_COLUMN, {{CYAN, "select the angle or the speed (the selected one is yellow)"}}},
           {5, KEY_COLUMN, {{YELLOW, "Left, Right"}}},
           {5, TEXT_COLUMN, {{CYAN, "lower or raise it: angle 10 to 150, speed 100 to 999"}}},
           {6, KEY_COLUMN, {{YELLOW, "Enter, Space"}}},

@@ -31,7 +31,8 @@ ballista_module(replay replay PUBLIC ballista_core ballista_pc)
 ballista_module(input input PRIVATE ballista_core)
 ballista_module(config config PRIVATE ballista_ui ballista_input ballista_core ballista_pc)
 ballista_module(players players PRIVATE ballista_config ballista_ui ballista_input ballista_core)
-ballista_module(battle battle PRIVATE ballista_players ballista_ui ballista_input ballista_core)
+ballista_module(battle battle
+  PRIVATE ballista_players ballista_config ballista_ui ballista_input ballista_core)
 ballista_module(program program
   PUBLIC ballista_replay
   PRIVATE ballista_battle ballista_players ballista_config ballista_input ballista_core ballista_pc)

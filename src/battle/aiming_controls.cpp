@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/battlefield_drawing.h"
+#include "battle/battlefield_help.h"
 #include "battle/computer_opponent.h"
 #include "battle/firing_turn.h"
 #include "core/game.h"
@@ -165,6 +166,9 @@ std::optional<AimOutcome> Act(Game& game) {
     case KEY_ENTER:
     case KEY_SPACE:
       return AimOutcome::FIRE;
+    case KEY_F1:
+      ShowBattlefieldHelp(game);
+      break;
     case KEY_F2:
       NextSkillLevel(game);
       break;

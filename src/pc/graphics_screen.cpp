@@ -51,6 +51,15 @@ void GraphicsScreen::SetMode(Mode mode) {
   ++version_;
 }
 
+void GraphicsScreen::Restore(const GraphicsScreen& saved) {
+  // The count only grows, so a host never mistakes the restored screen for
+  // one it has already shown.
+  const std::uint64_t version = std::max(version_, saved.version_) + 1;
+  *this = saved;
+  version_ = version;
+  MarkAllDirty();
+}
+
 std::vector<std::uint8_t>& GraphicsScreen::Memory() const {
   if (pixels_.empty()) pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
   return pixels_;

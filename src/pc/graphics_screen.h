@@ -37,6 +37,9 @@ class GraphicsScreen : public Console {
   // viewport the whole screen, no world window, text cursor at (1, 1),
   // foreground 15.
   void SetMode(Mode mode);
+  // Becomes `saved` again, pixels, palette, viewport, world window, cells and
+  // cursor, all of it to be shown anew.
+  void Restore(const GraphicsScreen& saved);
   Mode GetMode() const { return mode_; }
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -105,6 +105,25 @@ bool MouseDriver::TakePlacementPending() {
   return std::exchange(placementPending_, false);
 }
 
+MouseDriver::Settings MouseDriver::SaveSettings() const {
+  return {showCounter_, width_, height_, x_, y_, minX_, maxX_, minY_, maxY_};
+}
+
+void MouseDriver::RestoreSettings(const Settings& settings) {
+  const bool wasVisible = PointerVisible();
+  showCounter_ = settings.showCounter;
+  width_ = settings.width;
+  height_ = settings.height;
+  x_ = settings.x;
+  y_ = settings.y;
+  minX_ = settings.minX;
+  maxX_ = settings.maxX;
+  minY_ = settings.minY;
+  maxY_ = settings.maxY;
+  placementPending_ = true;
+  if (wasVisible || PointerVisible()) ++version_;
+}
+
 // Limits may reach beyond the screen (the firing turn confines to 29 rows on
 // the 25-row EGA screen); the pointer then stops at the screen's edge.
 void MouseDriver::Clamp() {

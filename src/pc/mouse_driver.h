@@ -8,6 +8,20 @@
 // the pointer and presses buttons; the game calls the driver functions.
 class MouseDriver {
  public:
+  // What the game has set through the driver functions (not the buttons,
+  // which belong to the user's hand).
+  struct Settings {
+    int showCounter;
+    int width;
+    int height;
+    int x;
+    int y;
+    int minX;
+    int maxX;
+    int minY;
+    int maxY;
+  };
+
   // Host side: whether a pointing device exists at all.
   void SetInstalled(bool installed) { installed_ = installed; }
   bool Installed() const { return installed_; }
@@ -50,6 +64,9 @@ class MouseDriver {
   int Y() const { return y_; }
   int Buttons() const { return buttons_; }
   bool TakePlacementPending();
+  Settings SaveSettings() const;
+  // Puts the settings back; the host moves its own pointer to the saved spot.
+  void RestoreSettings(const Settings& settings);
   std::uint64_t Version() const { return version_; }
 
  private:

@@ -21,6 +21,17 @@ void Pc::SetGraphicsMode(int videoMode) {
   ++modeVersion_;
 }
 
+Pc::GraphicsSnapshot Pc::SaveGraphicsMode() const {
+  return {mode_, graphics, mouse.SaveSettings()};
+}
+
+void Pc::RestoreGraphicsMode(const GraphicsSnapshot& snapshot) {
+  mode_ = snapshot.mode;
+  graphics.Restore(snapshot.screen);
+  mouse.RestoreSettings(snapshot.mouse);
+  ++modeVersion_;
+}
+
 Console& Pc::Screen() {
   if (mode_ == ScreenMode::TEXT) return text;
   return graphics;

@@ -35,6 +35,16 @@ class Pc {
   void SetTextMode();
   // 9 is EGA 640 x 350; any other value VGA 640 x 480 (clears the screen).
   void SetGraphicsMode(int videoMode);
+  // What a switch to text mode would lose of the graphics mode now set: the
+  // whole graphics screen and the mouse driver's settings.
+  struct GraphicsSnapshot {
+    ScreenMode mode;
+    GraphicsScreen screen;
+    MouseDriver::Settings mouse;
+  };
+  GraphicsSnapshot SaveGraphicsMode() const;
+  // Back in the saved graphics mode exactly as it was, without a mode set.
+  void RestoreGraphicsMode(const GraphicsSnapshot& snapshot);
   // The cells of the current mode: the text screen or text over graphics.
   Console& Screen();
 

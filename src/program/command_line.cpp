@@ -89,6 +89,7 @@ Battlefield:
   F5                another colour for the ground
   F6                show or hide the flight path
   Esc               end the set
+  F1                help page of these keys; any key returns to the battle
   Mouse             click a value to select it, then its left or right end
                     to change it
 Text screens, with a mouse or a touch screen:

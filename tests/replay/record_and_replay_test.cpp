@@ -42,6 +42,18 @@ std::string WithKeyChanged(const std::string& bytes, int from, int to) {
   return "";
 }
 
+// The extended keys of `code` among a replay's inputs.
+int ExtendedKeys(const std::string& bytes, int code) {
+  ReplayReader reader(bytes);
+  ReplayEvent event;
+  int count = 0;
+  while (reader.Next(event) && event.kind != ReplayEvent::Kind::END) {
+    count += event.kind == ReplayEvent::Kind::INPUT &&
+             event.input.kind == HostInput::Kind::EXTENDED && event.input.code == code;
+  }
+  return count;
+}
+
 TEST(RecordAndReplay, ACompleteSetReplaysScreenByScreenAndToneByTone) {
   TempDirectory directory;
   RecordedRun run(false, 2026);
@@ -52,6 +64,7 @@ TEST(RecordAndReplay, ACompleteSetReplaysScreenByScreenAndToneByTone) {
   EXPECT_NE(path.find("_Ann_Lee_vs_Bob"), std::string::npos) << path;
   const std::string bytes = Slurp(path);
   EXPECT_LE(bytes.size(), 32u * 1024) << "a ten-round set";
+  EXPECT_GT(ExtendedKeys(bytes, 59), 0) << "the help page was looked at while aiming";
 
   const ReplayedRun replay = Replay(path);
   EXPECT_EQ(replay.status, 0) << replay.err;

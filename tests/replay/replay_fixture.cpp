@@ -58,6 +58,12 @@ void PlayerHost::Aim() {
     Key(27, 0.5);
     return;
   }
+  // Now and then a look at the battlefield's help page, closed by a key that
+  // must not fire.
+  if (turn % 4 == 1) {
+    ExtendedKey(59, 0.6);
+    Key(13, 0.8);
+  }
   const int side = state.currentSide;
   const int angle = 80 - (turn % 4) * 3;
   const double distance = std::abs(state.gunX[2] - state.gunX[1]);

@@ -80,7 +80,7 @@ class Player : public std::enable_shared_from_this<Player> {
   Player(Server& server, net::ConnectionId id, AddressSlot slot, beast::tcp_stream stream)
       : server_(server), id_(id), slot_(std::move(slot)), ws_(std::move(stream)) {}
 
-  void Accept(http::request<http::empty_body> request);
+  void Accept(const http::request<http::empty_body>& request);
   void Send(std::string text);
   // Closes once everything queued has been written.
   void Close();
@@ -186,7 +186,7 @@ net::LobbyLimits LimitsFor(const ServerOptions& options) {
 
 // Player
 
-void Player::Accept(http::request<http::empty_body> request) {
+void Player::Accept(const http::request<http::empty_body>& request) {
   const ServerOptions& options = server_.Options();
   websocket::stream_base::timeout timeout;
   timeout.handshake_timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -273,7 +273,12 @@ Visitor::Visitor(Server& server, tcp::socket socket, AddressSlot slot)
     : server_(server), stream_(std::move(socket)), slot_(std::move(slot)) {}
 
 Visitor::~Visitor() {
-  server_.ForgetVisitor(this);
+  // Cancelling the stop timer reports a failure by throwing, which a
+  // destructor must not pass on; the timer then ends the server on its own.
+  try {
+    server_.ForgetVisitor(this);
+  } catch (...) {
+  }
 }
 
 void Visitor::Read() {

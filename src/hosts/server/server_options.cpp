@@ -34,6 +34,98 @@ std::optional<double> Number(std::string_view text, double low, double high) {
   return value;
 }
 
+// Stores `value` in `field` when it is a whole number within [low, high].
+bool SetWhole(int& field, const std::string& value, int low, int high) {
+  const auto number = Number(value, low, high);
+  if (!number || *number != static_cast<int>(*number)) return false;
+  field = static_cast<int>(*number);
+  return true;
+}
+
+bool SetSeconds(double& field, const std::string& value) {
+  const auto seconds = Number(value, 0.1, 3600);
+  if (seconds) field = *seconds;
+  return seconds.has_value();
+}
+
+bool SetText(std::string& field, const std::string& value) {
+  if (value.empty()) return false;
+  field = value;
+  return true;
+}
+
+// One row per option; a new option is one more row. `apply` stores the value
+// and says whether it was a good one; switches get "".
+struct Option {
+  const char* name;
+  bool takesValue;
+  bool (*apply)(ServerOptions& options, const std::string& value);
+};
+
+constexpr Option OPTIONS[] = {
+    {"--help", false,
+     [](ServerOptions& o, const std::string&) {
+       o.help = true;
+       return true;
+     }},
+    {"--version", false,
+     [](ServerOptions& o, const std::string&) {
+       o.version = true;
+       return true;
+     }},
+    {"--port", true,
+     [](ServerOptions& o, const std::string& v) { return SetWhole(o.port, v, 0, 65535); }},
+    {"--bind", true, [](ServerOptions& o, const std::string& v) { return SetText(o.bind, v); }},
+    {"--site", true, [](ServerOptions& o, const std::string& v) { return SetText(o.site, v); }},
+    {"--allow-origin", true,
+     [](ServerOptions& o, const std::string& v) {
+       if (v.empty()) return false;
+       o.allowedOrigins.push_back(v);
+       return true;
+     }},
+    {"--handshake-timeout", true,
+     [](ServerOptions& o, const std::string& v) { return SetSeconds(o.handshakeSeconds, v); }},
+    {"--idle-timeout", true,
+     [](ServerOptions& o, const std::string& v) { return SetSeconds(o.idleSeconds, v); }},
+    {"--max-per-address", true,
+     [](ServerOptions& o, const std::string& v) {
+       return SetWhole(o.maxPerAddress, v, 1, 100000);
+     }},
+};
+
+const Option* FindOption(const std::string& name) {
+  for (const Option& option : OPTIONS) {
+    if (name == option.name) return &option;
+  }
+  return nullptr;
+}
+
+// Applies the option that starts at arguments[i], "--name=value" or
+// "--name value", and returns the index of its last argument; sets
+// options.error when it is used wrongly.
+std::size_t ApplyOption(const std::vector<std::string>& arguments, std::size_t i,
+                        ServerOptions& options) {
+  std::string name = arguments[i];
+  std::optional<std::string> value;
+  if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {
+    value = name.substr(equals + 1);
+    name.resize(equals);
+  }
+  const Option* option = FindOption(name);
+  if (option == nullptr) {
+    options.error = "unknown argument '" + arguments[i] + "'";
+  } else if (!option->takesValue && value) {
+    options.error = name + " takes no value";
+  } else if (option->takesValue && !value && i + 1 == arguments.size()) {
+    options.error = name + " needs a value";
+  } else {
+    if (option->takesValue && !value) value = arguments[++i];
+    const std::string text = value.value_or("");
+    if (!option->apply(options, text)) options.error = "bad value for " + name + ": '" + text + "'";
+  }
+  return i;
+}
+
 }  // namespace
 
 ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
@@ -41,65 +133,7 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
   ServerOptions options;
   options.site = defaultSite;
   for (std::size_t i = 0; i < arguments.size() && options.error.empty(); ++i) {
-    std::string name = arguments[i];
-    std::optional<std::string> value;
-    if (const std::size_t equals = name.find('='); name.starts_with("--") && equals != name.npos) {
-      value = name.substr(equals + 1);
-      name.resize(equals);
-    }
-    if (name == "--help" || name == "--version") {
-      if (value) {
-        options.error = name + " takes no value";
-      } else {
-        (name == "--help" ? options.help : options.version) = true;
-      }
-      continue;
-    }
-    const bool known = name == "--port" || name == "--bind" || name == "--site" ||
-                       name == "--allow-origin" || name == "--handshake-timeout" ||
-                       name == "--idle-timeout" || name == "--max-per-address";
-    if (!known) {
-      options.error = "unknown argument '" + arguments[i] + "'";
-      break;
-    }
-    if (!value) {
-      if (i + 1 == arguments.size()) {
-        options.error = name + " needs a value";
-        break;
-      }
-      value = arguments[++i];
-    }
-    const auto bad = [&] { options.error = "bad value for " + name + ": '" + *value + "'"; };
-    if (name == "--port") {
-      const auto port = Number(*value, 0, 65535);
-      if (port && *port == static_cast<int>(*port)) {
-        options.port = static_cast<int>(*port);
-      } else {
-        bad();
-      }
-    } else if (name == "--handshake-timeout" || name == "--idle-timeout") {
-      const auto seconds = Number(*value, 0.1, 3600);
-      if (!seconds) {
-        bad();
-      } else {
-        (name == "--idle-timeout" ? options.idleSeconds : options.handshakeSeconds) = *seconds;
-      }
-    } else if (name == "--max-per-address") {
-      const auto count = Number(*value, 1, 100000);
-      if (count && *count == static_cast<int>(*count)) {
-        options.maxPerAddress = static_cast<int>(*count);
-      } else {
-        bad();
-      }
-    } else if (value->empty()) {
-      bad();
-    } else if (name == "--bind") {
-      options.bind = *value;
-    } else if (name == "--site") {
-      options.site = *value;
-    } else {
-      options.allowedOrigins.push_back(*value);
-    }
+    i = ApplyOption(arguments, i, options);
   }
   return options;
 }

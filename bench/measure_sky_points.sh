@@ -2,10 +2,10 @@
 # The aiming wait beside its floor, at 1x and 2x window scale: CPU of the
 # program and of the X server together, % of one core, while a person aims
 # with the sky animated, against bench's bare SDL program that presents the
-# same specks at the same pace (bench/sdl_floor/specks.cpp). Both take turns
+# same specks at the same pace (bench/sdl_floor/sky_points.cpp). Both take turns
 # on one X server, WAIT_SECONDS (20) per run; CPU is the threads' run time
 # from /proc (nanoseconds, not clock ticks). Medians of RUNS and their ratio.
-# Usage: bench/measure_specks.sh [BUILD_DIR] [RUNS]   (default: build, 5)
+# Usage: bench/measure_sky_points.sh [BUILD_DIR] [RUNS]   (default: build, 5)
 # shellcheck source-path=SCRIPTDIR
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(realpath "${1:-$here/../build}")"
@@ -13,7 +13,7 @@ runs="${2:-5}"
 wait_seconds="${WAIT_SECONDS:-20}"
 E2E_BALLISTA="$build/ballista"
 E2E_SCREEN="$build/tools/x11/e2e_screen"
-specks="$build/bench/specks"
+specks="$build/bench/sky_points"
 set -uo pipefail
 for program in "$E2E_BALLISTA" "$E2E_SCREEN" "$specks"; do
   [ -x "$program" ] || { echo "missing $program (build with the SDL host, tests and bench)" >&2; exit 1; }

@@ -189,6 +189,9 @@ TEST(SharedFolder, AHugeFileIsRefusedInLittleMemory) {
 // The largest file that can be ranked is added to, deleted from and updated
 // in a few MiB.
 TEST(SharedFolder, TheLargestRankableFileIsChangedInAFewMebibytes) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: no memory bound holds";
+#endif
   TempDirectory directory;
   WriteFileBytes("Ballista.Dat", PlayerBytes(MAX_RANKED_RECORDS - 1));
   const ChildOutcome outcome = RunInChild([] {

@@ -186,6 +186,9 @@ TEST(HostileClient, OneAddressGetsOnlyItsShareOfConnections) {
 }
 
 TEST(HostileClient, ManyHostileConnectionsDoNotGrowTheServer) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: no memory bound holds";
+#endif
   std::vector<std::string> arguments = QUICK;
   arguments.insert(arguments.end(), {"--max-per-address", "100"});
   ServerProcess server(arguments);

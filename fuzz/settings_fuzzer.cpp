@@ -24,7 +24,8 @@ const std::array<std::string, 6> DEFAULT_TEXTS = {"EGA", "SOUND", "NONE", "50", 
 // What the configuration screen shows of a value, and so all that is kept.
 constexpr std::size_t FIELD_WIDTH = 24;
 
-// CR LF, LF and a lone CR each end a line; the last line may have no ending.
+// LF, CR LF (with any number of CRs before the LF) and a lone CR each end a
+// line; the last line may have no ending.
 std::vector<std::string> SplitLines(const std::string& content) {
   std::vector<std::string> lines;
   std::string line;
@@ -35,7 +36,11 @@ std::vector<std::string> SplitLines(const std::string& content) {
       lines.push_back(line);
       line.clear();
       open = false;
-      if (c == '\r' && i + 1 < content.size() && content[i + 1] == '\n') ++i;
+      if (c == '\r') {
+        std::size_t end = i;
+        while (end < content.size() && content[end] == '\r') ++end;
+        if (end < content.size() && content[end] == '\n') i = end;
+      }
     } else {
       line += c;
       open = true;

@@ -14,6 +14,7 @@
 #include "battle/landscape.h"
 #include "battle/set_flow.h"
 #include "battle/shell_flight.h"
+#include "battle_settings.h"
 #include "core/game.h"
 #include "hosts/headless/headless_host.h"
 #include "pc/pc.h"
@@ -43,21 +44,7 @@ struct Battle {
     GameState& s = game.state;
     SetStartUpValues(s);
     game.random.Seed(1);
-    const char* texts[] = {"VGA", "SOUND", "STEADY", "99", "SHOW", "COMPUTER"};
-    for (int i = 1; i <= 6; ++i) s.settingTexts[i] = texts[i - 1];
-    s.videoMode = VIDEO_VGA;
-    s.soundOn = TRUE_FLAG;
-    s.windFactor = WIND_STEADY;
-    s.gameSpeed = 99;
-    s.flightPath = PATH_SHOW;
-    s.opponent = OPPONENT_COMPUTER;
-    const char* skills[3][3] = {{"POOR", "6", "26"}, {"FAIR", "5", "39"}, {"GOOD", "4", "52"}};
-    for (int level = 1; level <= 3; ++level) {
-      for (int item = 1; item <= 3; ++item) s.skillTable[level][item] = skills[level - 1][item - 1];
-    }
-    s.skillLevel = 2;
-    s.skillValue = 5;
-    s.selectedNames[1] = "Ann";
+    SetBenchBattleSettings(s);
     s.selectedNames[2] = "Computer";
     SetUpBattlefieldScreen(game);
   }

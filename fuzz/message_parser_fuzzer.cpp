@@ -58,7 +58,9 @@ void PlayIntoALobby(std::string_view input) {
       lobby.Receive(ids[pick % 3], std::string_view(line).substr(1), now);
     }
     lobby.Tick(now);
-    FUZZ_REQUIRE(lobby.RoomCount() <= 1);
+    // Each connection enters at most one room in its life, and the third
+    // may open one of its own.
+    FUZZ_REQUIRE(lobby.RoomCount() <= 3);
     FUZZ_REQUIRE(lobby.ConnectionCount() <= 3);
     for (const net::Action& action : lobby.TakeActions()) {
       FUZZ_REQUIRE(action.text.size() <= net::MAX_MESSAGE_SIZE);

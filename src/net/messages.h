@@ -60,9 +60,20 @@ using Token = std::string;
 // A state hash as 16 lowercase hex digits is a 64-bit number.
 using StateHash = std::uint64_t;
 
+// The creator's settings that both games play the set with.
+struct SetSettings {
+  int video = 12;  // the video mode: 9 (EGA) or 12 (VGA)
+  int wind = 1;    // 1 steady, 2 variable, 3 none
+  int path = 1;    // the flight path: 1 shown, 2 hidden
+  int speed = 50;  // the game speed, 0..99
+  int sound = 1;   // 0 off, 1 on
+  bool operator==(const SetSettings&) const = default;
+};
+
 // What a client sends.
 struct Create {  // opens a room and takes the left seat
   int version = PROTOCOL_VERSION;
+  SetSettings settings;
   Name name;
   bool operator==(const Create&) const = default;
 };
@@ -131,9 +142,11 @@ struct PeerLeft {
   int side = LEFT_SIDE;
   bool operator==(const PeerLeft&) const = default;
 };
-// Both seats are taken: the set starts from this seed.
+// Both seats are taken: the set starts from this seed, with the creator's
+// settings.
 struct SetStart {
   std::uint32_t seed = 0;
+  SetSettings settings;
   std::array<Name, 2> names;
   bool operator==(const SetStart&) const = default;
 };

@@ -14,9 +14,9 @@ std::string Quoted(const Name& name) {
 
 }  // namespace
 
-Room::Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, Name name, Token token,
-           Outbox& out)
-    : code_(std::move(code)), limits_(limits) {
+Room::Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, SetSettings settings,
+           Name name, Token token, Outbox& out)
+    : code_(std::move(code)), limits_(limits), settings_(settings) {
   Seat& seat = SeatOf(LEFT_SIDE);
   seat.taken = true;
   seat.name = std::move(name);
@@ -56,7 +56,7 @@ std::optional<ErrorReason> Room::Join(ConnectionId connection, Name name, Token 
 void Room::Start(std::uint32_t seed, Outbox& out) {
   started_ = true;
   seed_ = seed;
-  Broadcast(SetStart{seed_, {SeatOf(LEFT_SIDE).name, SeatOf(RIGHT_SIDE).name}}, out);
+  Broadcast(SetStart{seed_, settings_, {SeatOf(LEFT_SIDE).name, SeatOf(RIGHT_SIDE).name}}, out);
   out.Log("room " + code_ + ": set started, seed " + std::to_string(seed_));
 }
 
@@ -92,7 +92,7 @@ void Room::CatchUp(ConnectionId connection, double now, Outbox& out) const {
     if (seat.taken) out.Send(connection, PeerJoined{side, seat.name});
   }
   if (started_) {
-    out.Send(connection, SetStart{seed_, {seats_[0].name, seats_[1].name}});
+    out.Send(connection, SetStart{seed_, settings_, {seats_[0].name, seats_[1].name}});
   }
   for (const LogEntry& entry : log_) {
     if (entry.kind == SHOT_ENTRY) {

@@ -19,14 +19,15 @@ struct RoomLimits {
   std::size_t maxLogEntries = 4096;
 };
 
-// One online set: two seats, their watchers, whose turn it is, the hashes
-// due after the shot in play, and the log a late arrival catches up from.
+// One online set: two seats, their watchers, the creator's settings, whose
+// turn it is, the hashes due after the shot in play, and the log a late
+// arrival catches up from.
 // It knows nothing of sockets: connections are numbers, and everything it
 // says goes through an Outbox. A refused message leaves it as it was.
 class Room {
  public:
-  Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, Name name, Token token,
-       Outbox& out);
+  Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, SetSettings settings,
+       Name name, Token token, Outbox& out);
 
   const RoomCode& Code() const { return code_; }
   bool Ended() const { return ended_; }
@@ -84,6 +85,7 @@ class Room {
 
   RoomCode code_;
   RoomLimits limits_;
+  SetSettings settings_;
   std::array<Seat, 2> seats_;
   std::vector<ConnectionId> watchers_;
   bool started_ = false;

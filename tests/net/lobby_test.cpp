@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +12,11 @@ namespace {
 
 using namespace net;
 using Texts = std::vector<std::string>;
+
+// The creator's settings in every room here: not the defaults, so that a
+// room that dropped them would show.
+const std::string SETTINGS = "9-2-2-75-0";
+const std::string CREATE = "create 1 " + SETTINGS + " ";
 
 // A lobby over a predictable random source, with what it sent to each
 // connection and which connections it closed.
@@ -61,7 +67,7 @@ class LobbyTest : public ::testing::Test {
   // Two players seated in a started set; returns the room's code.
   std::string StartSet() {
     left_ = Connect("10.0.0.1");
-    Send(left_, "create 1 Ann");
+    Send(left_, CREATE + "Ann");
     const Texts created = Got(left_);
     EXPECT_EQ(created.size(), 1u);
     const std::string code = created.at(0).substr(5, 6);
@@ -92,7 +98,7 @@ class LobbyTest : public ::testing::Test {
 
 TEST_F(LobbyTest, CreatingAndJoiningStartsASetFromTheServersSeed) {
   const ConnectionId ann = Connect();
-  Send(ann, "create 1 Ann");
+  Send(ann, CREATE + "Ann");
   const Texts created = Got(ann);
   ASSERT_EQ(created.size(), 1u);
   const auto seated = ParseServerMessage(created[0]).message;
@@ -108,8 +114,11 @@ TEST_F(LobbyTest, CreatingAndJoiningStartsASetFromTheServersSeed) {
   EXPECT_TRUE(joined[0].starts_with("room " + room.code + " 2 ")) << joined[0];
   EXPECT_NE(joined[0].substr(14), room.token);
   EXPECT_EQ(joined[1], "peer 1 Ann");
-  EXPECT_TRUE(joined[2].starts_with("start ")) << joined[2];
-  EXPECT_TRUE(joined[2].ends_with(" Ann Bob")) << joined[2];
+  const auto start = ParseServerMessage(joined[2]).message;
+  ASSERT_TRUE(start.has_value()) << joined[2];
+  const SetStart& set = std::get<SetStart>(*start);
+  EXPECT_EQ(set.settings, (SetSettings{9, 2, 2, 75, 0}));
+  EXPECT_EQ(set.names, (std::array<Name, 2>{"Ann", "Bob"}));
   EXPECT_EQ(Got(ann), (Texts{"peer 2 Bob", joined[2]}));
 
   const ConnectionId carl = Connect("10.0.0.3");
@@ -247,7 +256,9 @@ TEST_F(LobbyTest, ADroppedPlayerComesBackWithItsTokenAndCatchesUp) {
   EXPECT_EQ(Texts(caughtUp.begin() + 1, caughtUp.end()),
             (Texts{"peer 1 Ann", "peer 2 Bob", caughtUp[3], "shot 0 1", "input 3 char 32",
                    "input 4 mouse 10 20 1", "input 5 char 13", "live"}));
-  EXPECT_TRUE(caughtUp[3].starts_with("start ")) << caughtUp[3];
+  EXPECT_TRUE(caughtUp[3].starts_with("start ") &&
+              caughtUp[3].ends_with(" " + SETTINGS + " Ann Bob"))
+      << caughtUp[3];
   EXPECT_EQ(Got(left_), Texts{"back 2"});
   Send(left_, "input 6 char 32");
   EXPECT_EQ(Got(back), Texts{"input 6 char 32"});
@@ -290,7 +301,8 @@ TEST_F(LobbyTest, ALateWatcherSeesEverythingSoFarThenLive) {
   EXPECT_EQ(watched[0], "watching " + code);
   EXPECT_EQ(watched[1], "peer 1 Ann");
   EXPECT_EQ(watched[2], "peer 2 Bob");
-  EXPECT_TRUE(watched[3].starts_with("start "));
+  EXPECT_TRUE(watched[3].starts_with("start ") && watched[3].ends_with(" " + SETTINGS + " Ann Bob"))
+      << watched[3];
   EXPECT_EQ(Texts(watched.begin() + 4, watched.end()),
             (Texts{"shot 0 2", "input 1 char 49", "shot 1 1", "live"}));
   Send(watcher, "leave");
@@ -310,22 +322,22 @@ TEST_F(LobbyTest, OneConnectionEntersOneRoomOfItsOwnVersion) {
   const ConnectionId ann = Connect();
   Send(ann, "input 1 char 32");
   EXPECT_EQ(Got(ann), Texts{"error not-in-room"});
-  Send(ann, "create 1 Ann");
+  Send(ann, CREATE + "Ann");
   Got(ann);
-  Send(ann, "create 1 Ann");
+  Send(ann, CREATE + "Ann");
   EXPECT_EQ(Got(ann), Texts{"error already-in-room"});
   const ConnectionId old = Connect();
-  Send(old, "create 2 Ann");
+  Send(old, "create 2 " + SETTINGS + " Ann");
   EXPECT_EQ(Got(old), Texts{"error version"});
   EXPECT_TRUE(Closed(old));
-  Send(old, "create 1 Ann");
+  Send(old, CREATE + "Ann");
   EXPECT_EQ(Got(old), Texts{});
 }
 
 TEST_F(LobbyTest, RepeatedRefusalsCloseTheConnection) {
   const ConnectionId hostile = Connect();
   for (int i = 0; i < 7; ++i) Send(hostile, "nonsense");
-  Send(hostile, "create 1 Mal");
+  Send(hostile, CREATE + "Mal");
   const Texts got = Got(hostile);
   ASSERT_EQ(got.size(), 8u);
   EXPECT_TRUE(got.back().starts_with("room ")) << got.back();
@@ -354,7 +366,7 @@ TEST_F(LobbyTest, FloodsAreRefusedThenClosed) {
 TEST_F(LobbyTest, ConnectionsThatNeverEnterARoomAreClosed) {
   const ConnectionId idle = Connect();
   const ConnectionId player = Connect();
-  Send(player, "create 1 Ann");
+  Send(player, CREATE + "Ann");
   At(9.9);
   EXPECT_FALSE(Closed(idle));
   At(10);
@@ -412,7 +424,7 @@ TEST_F(LimitsTest, RoomsAndCodeGuessesAreRateLimitedPerAddress) {
   std::vector<ConnectionId> creators;
   for (int i = 0; i < 3; ++i) {
     creators.push_back(Connect("10.0.0.1"));
-    Send(creators.back(), "create 1 Ann");
+    Send(creators.back(), CREATE + "Ann");
   }
   EXPECT_EQ(Got(creators[2]), Texts{"error too-many-rooms"});
   EXPECT_EQ(lobby_.RoomCount(), 2u);
@@ -434,7 +446,7 @@ TEST_F(LimitsTest, RoomsAndCodeGuessesAreRateLimitedPerAddress) {
   now_ = 10;
   Drop(creators[2]);
   const ConnectionId later = Connect("10.0.0.1");
-  Send(later, "create 1 Ann");
+  Send(later, CREATE + "Ann");
   EXPECT_TRUE(Got(later).at(0).starts_with("room "));
 }
 
@@ -456,7 +468,7 @@ TEST_F(LimitsTest, ARoomsLogAndWatchersAreBounded) {
 
 TEST_F(LimitsTest, AddressesWithNothingToLimitAreForgotten) {
   const ConnectionId a = Connect("10.0.0.1");
-  Send(a, "create 1 Ann");
+  Send(a, CREATE + "Ann");
   Drop(a);
   At(1);
   EXPECT_EQ(lobby_.AddressCount(), 1u);  // its room budget is still spent

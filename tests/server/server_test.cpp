@@ -161,7 +161,7 @@ class Client {
 TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
   ServerProcess server;
   Client ann(server.Port());
-  ann.Send("create 1 Ann");
+  ann.Send("create 1 9-3-2-0-0 Ann");
   const std::string room = ann.Next();
   ASSERT_TRUE(room.starts_with("room ")) << room;
   const std::string code = room.substr(5, 6);
@@ -171,7 +171,8 @@ TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
   EXPECT_TRUE(bob.Next().starts_with("room " + code + " 2 "));
   EXPECT_EQ(bob.Next(), "peer 1 Ann");
   const std::string start = bob.Next();
-  EXPECT_TRUE(start.starts_with("start ") && start.ends_with(" Ann Bob")) << start;
+  // The set is played with the creator's settings.
+  EXPECT_TRUE(start.starts_with("start ") && start.ends_with(" 9-3-2-0-0 Ann Bob")) << start;
   EXPECT_EQ(ann.Next(), "peer 2 Bob");
   EXPECT_EQ(ann.Next(), start);
 
@@ -218,7 +219,7 @@ TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
 TEST(ServerPlay, AConnectionCutMidTurnIsResumedWithItsToken) {
   ServerProcess server;
   Client ann(server.Port());
-  ann.Send("create 1 Ann");
+  ann.Send("create 1 12-1-1-50-1 Ann");
   const std::string code = ann.Next().substr(5, 6);
   auto bob = std::make_unique<Client>(server.Port());
   bob->Send("join 1 " + code + " Bob");
@@ -252,7 +253,7 @@ TEST(ServerPlay, AConnectionCutMidTurnIsResumedWithItsToken) {
 TEST(ServerPlay, SigtermTellsEveryoneAndEndsCleanly) {
   ServerProcess server;
   Client ann(server.Port());
-  ann.Send("create 1 Ann");
+  ann.Send("create 1 12-1-1-50-1 Ann");
   ann.Next();
   Client idle(server.Port());
   test_client::Socket visitor(server.Port());  // an HTTP request not yet sent

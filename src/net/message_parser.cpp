@@ -152,7 +152,7 @@ bool ReadInputFields(Reader& in, InputEvent& event) {
       break;
     }
     case InputKind::Idle: {
-      const auto steps = in.Number(1, 65535);
+      const auto steps = in.Number(1, MAX_IDLE_STEPS);
       if (!steps) return false;
       event.a = *steps;
       break;

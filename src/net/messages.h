@@ -24,6 +24,8 @@ constexpr std::size_t MAX_NAME_LENGTH = 10;
 constexpr std::size_t ROOM_CODE_LENGTH = 6;
 constexpr std::size_t TOKEN_LENGTH = 32;  // hex digits: 128 secret bits
 constexpr std::uint32_t MAX_SHOT = 65535;
+// The most idle steps one idle report carries.
+constexpr std::uint32_t MAX_IDLE_STEPS = 65535;
 constexpr std::uint32_t MAX_ROUNDS = 99;
 constexpr std::uint32_t MAX_WAIT_SECONDS = 3600;
 
@@ -38,7 +40,7 @@ enum class InputKind : std::uint8_t {
   Character,  // a typed character: code page 437 code 1..255
   Extended,   // an extended key: scan code 1..255
   Mouse,      // the mouse as read: x 0..639, y 0..479, buttons 0..7
-  Idle,       // idle steps that passed while the game waited: 1..65535
+  Idle,       // idle steps that passed while the game waited: 1..MAX_IDLE_STEPS
   Clock,      // a clock reading in ticks
 };
 

@@ -118,9 +118,11 @@ std::optional<ErrorReason> Room::Input(int side, const InputEvent& event, Outbox
   if (seat.hash || seat.over) return ErrorReason::NotDue;
   // The game reads its stream in order; a step going back is no game's.
   if (event.step < lastStep_) return ErrorReason::Malformed;
-  if (LogFull(out)) return std::nullopt;  // the room has ended and said why
+  if (!MergeIdle(event)) {
+    if (LogFull(out)) return std::nullopt;  // the room has ended and said why
+    log_.push_back({event.step, event.a, event.b, event.c, static_cast<std::uint8_t>(event.kind)});
+  }
   lastStep_ = event.step;
-  log_.push_back({event.step, event.a, event.b, event.c, static_cast<std::uint8_t>(event.kind)});
   Broadcast(event, out, seat.connection);
   return std::nullopt;
 }
@@ -195,6 +197,22 @@ void Room::Expire(double now, Outbox& out) {
 std::uint32_t Room::SecondsLeft(const Seat& seat, double now) const {
   const double left = limits_.reconnectSeconds - (now - seat.droppedAt);
   return static_cast<std::uint32_t>(std::clamp(std::ceil(left), 0.0, double{MAX_WAIT_SECONDS}));
+}
+
+// Games report idle progress many times a second, so a long set would
+// outgrow its log on them alone. A run of idle reports with nothing between
+// says no more than its last step and its total. A run never crosses a
+// shot, so it is always one side's: the stream changes hands only at an
+// agreed shot, which is logged.
+bool Room::MergeIdle(const InputEvent& event) {
+  if (event.kind != InputKind::Idle || log_.empty()) return false;
+  LogEntry& last = log_.back();
+  if (last.kind != static_cast<std::uint8_t>(InputKind::Idle)) return false;
+  // The sum must still travel as one idle report.
+  if (last.a + event.a > MAX_IDLE_STEPS) return false;
+  last.step = event.step;
+  last.a += event.a;
+  return true;
 }
 
 bool Room::LogFull(Outbox& out) {

@@ -15,7 +15,9 @@ struct RoomLimits {
   double reconnectSeconds = 90;
   std::size_t maxWatchers = 16;
   // Inputs and agreed shots kept for late watchers and returning players;
-  // twelve bytes each, so the default holds a room's log within 48 KiB.
+  // twelve bytes each, so the default holds a room's log within 48 KiB. Idle
+  // reports in a row merge into one entry, so only real inputs and shots
+  // fill it.
   std::size_t maxLogEntries = 4096;
 };
 
@@ -82,6 +84,9 @@ class Room {
                  std::optional<ConnectionId> except = std::nullopt) const;
   void End(const ServerMessage& last, const std::string& why, Outbox& out);
   bool LogFull(Outbox& out);
+  // Adds an idle report to the log's last entry when that is an idle report
+  // too; false when it has to be an entry of its own.
+  bool MergeIdle(const InputEvent& event);
 
   RoomCode code_;
   RoomLimits limits_;

@@ -180,10 +180,13 @@ TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
   bob.Send("hash 0 0123456789abcdef 1");
   EXPECT_EQ(ann.Next(), "shot 0 1");
   EXPECT_EQ(bob.Next(), "shot 0 1");
-  const std::vector<std::string> inputs = {"input 10 ext 72", "input 12 idle 40",
+  const std::vector<std::string> inputs = {"input 10 ext 72", "input 12 idle 40", "input 14 idle 2",
                                            "input 90 mouse 320 175 1", "input 95 char 13"};
   for (const std::string& input : inputs) ann.Send(input);
   for (const std::string& input : inputs) EXPECT_EQ(bob.Next(), input);
+  // The log keeps the two idle reports as one.
+  const std::vector<std::string> logged = {"input 10 ext 72", "input 14 idle 42",
+                                           "input 90 mouse 320 175 1", "input 95 char 13"};
   bob.Send("input 96 char 32");
   EXPECT_EQ(bob.Next(), "error not-your-turn");
 
@@ -193,7 +196,7 @@ TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
                                       std::string("peer 2 Bob"), start, std::string("shot 0 1")}) {
     EXPECT_EQ(watcher.Next(), expected);
   }
-  for (const std::string& input : inputs) EXPECT_EQ(watcher.Next(), input);
+  for (const std::string& input : logged) EXPECT_EQ(watcher.Next(), input);
   EXPECT_EQ(watcher.Next(), "live");
 
   ann.Send("hash 1 00000000000000aa 2");

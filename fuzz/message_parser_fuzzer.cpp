@@ -38,7 +38,7 @@ void PlayIntoALobby(std::string_view input) {
   const net::ConnectionId ids[3] = {*lobby.Connect("a", 0), *lobby.Connect("b", 0),
                                     *lobby.Connect("b", 0)};
   // A room whose code the other lines can use: the first create's.
-  lobby.Receive(ids[0], "create 1 Ann", 0);
+  lobby.Receive(ids[0], "create 1 12-1-1-50-1 Ann", 0);
   const std::string code = lobby.TakeActions().at(0).text.substr(5, 6);
   lobby.Receive(ids[1], "join 1 " + code + " Bob", 0);
   double now = 0;

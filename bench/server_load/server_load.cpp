@@ -143,7 +143,7 @@ void SetUp(std::vector<Room>& rooms, int port, int first, int last) {
   std::vector<std::string> codes;
   for (int i = first; i < last; ++i) rooms[i].shooter = Open(port, i);
   for (int i = first; i < last; ++i) AwaitOpen(rooms[i].shooter);
-  for (int i = first; i < last; ++i) SendText(rooms[i].shooter.fd, "create 1 Bot");
+  for (int i = first; i < last; ++i) SendText(rooms[i].shooter.fd, "create 1 12-1-1-50-1 Bot");
   for (int i = first; i < last; ++i) codes.push_back(Await(rooms[i].shooter, "room ").substr(5, 6));
   for (int i = first; i < last; ++i) rooms[i].watcher = Open(port, i);
   for (int i = first; i < last; ++i) AwaitOpen(rooms[i].watcher);

@@ -95,8 +95,8 @@ void Lobby::Enter(ConnectionId id, Connection& connection, const ClientMessage& 
     }
     RoomCode code = NewRoomCode(random_);
     while (rooms_.contains(code)) code = NewRoomCode(random_);
-    auto room =
-        std::make_unique<Room>(code, limits_.room, id, create->name, NewToken(random_), out_);
+    auto room = std::make_unique<Room>(code, limits_.room, id, create->settings, create->name,
+                                       NewToken(random_), out_);
     connection.room = code;
     connection.role = LEFT_SIDE;
     rooms_.emplace(code, std::move(room));

@@ -18,6 +18,31 @@ namespace {
 
 constexpr std::size_t MAX_WORDS = 6;
 
+// A decimal number within [low, high], the whole of `text`.
+std::optional<std::uint32_t> Decimal(std::string_view text, std::uint32_t low, std::uint32_t high) {
+  std::uint32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+// The settings word's fields in order, each with its range.
+struct SettingRange {
+  int SetSettings::*field;
+  std::uint32_t low;
+  std::uint32_t high;
+};
+constexpr std::array<SettingRange, 5> SETTING_RANGES = {{
+    {&SetSettings::video, 9, 12},
+    {&SetSettings::wind, 1, 3},
+    {&SetSettings::path, 1, 2},
+    {&SetSettings::speed, 0, 99},
+    {&SetSettings::sound, 0, 1},
+}};
+constexpr std::uint32_t EGA_VIDEO = 9;
+constexpr std::uint32_t VGA_VIDEO = 12;
+
 // The words of a message after its type, read left to right. Each reader
 // returns nothing when the next word is missing or not what it must be.
 class Reader {
@@ -34,11 +59,27 @@ class Reader {
   std::optional<std::uint32_t> Number(std::uint32_t low, std::uint32_t high) {
     const auto word = Word();
     if (!word) return std::nullopt;
-    std::uint32_t value = 0;
-    const auto [end, error] = std::from_chars(word->data(), word->data() + word->size(), value);
-    if (error != std::errc() || end != word->data() + word->size()) return std::nullopt;
-    if (value < low || value > high) return std::nullopt;
-    return value;
+    return Decimal(*word, low, high);
+  }
+
+  // VIDEO-WIND-PATH-SPEED-SOUND: five numbers joined by '-', each in range.
+  std::optional<SetSettings> Settings() {
+    const auto word = Word();
+    if (!word) return std::nullopt;
+    SetSettings settings;
+    std::string_view rest = *word;
+    for (std::size_t i = 0; i < SETTING_RANGES.size(); ++i) {
+      const bool last = i + 1 == SETTING_RANGES.size();
+      const std::size_t end = last ? rest.size() : rest.find('-');
+      if (end == std::string_view::npos) return std::nullopt;
+      const SettingRange& range = SETTING_RANGES[i];
+      const auto value = Decimal(rest.substr(0, end), range.low, range.high);
+      if (!value) return std::nullopt;
+      settings.*range.field = static_cast<int>(*value);
+      rest.remove_prefix(last ? end : end + 1);
+    }
+    if (settings.video != EGA_VIDEO && settings.video != VGA_VIDEO) return std::nullopt;
+    return settings;
   }
 
   std::optional<int> Side() {
@@ -111,7 +152,7 @@ bool ReadInputFields(Reader& in, InputEvent& event) {
       break;
     }
     case InputKind::Idle: {
-      const auto steps = in.Number(1, 65535);
+      const auto steps = in.Number(1, MAX_IDLE_STEPS);
       if (!steps) return false;
       event.a = *steps;
       break;
@@ -154,9 +195,10 @@ std::optional<Message> ReadBare(Reader& /*in*/) {
 
 std::optional<Create> ReadCreate(Reader& in) {
   const auto version = Version(in);
+  const auto settings = in.Settings();
   const auto name = in.PlayerName();
-  if (!version || !name) return std::nullopt;
-  return Create{*version, *name};
+  if (!version || !settings || !name) return std::nullopt;
+  return Create{*version, *settings, *name};
 }
 
 std::optional<Join> ReadJoin(Reader& in) {
@@ -240,10 +282,11 @@ std::optional<PeerLeft> ReadPeerLeft(Reader& in) {
 
 std::optional<SetStart> ReadSetStart(Reader& in) {
   const auto seed = in.Number(0, UINT32_MAX);
+  const auto settings = in.Settings();
   const auto left = in.PlayerName();
   const auto right = in.PlayerName();
-  if (!seed || !left || !right) return std::nullopt;
-  return SetStart{*seed, {*left, *right}};
+  if (!seed || !settings || !left || !right) return std::nullopt;
+  return SetStart{*seed, *settings, {*left, *right}};
 }
 
 std::optional<ShotAgreed> ReadShotAgreed(Reader& in) {

@@ -25,6 +25,11 @@ class Writer {
     return Word(digits);
   }
   Writer& NameWord(const Name& name) { return Word(EncodeName(name)); }
+  Writer& Settings(const SetSettings& s) {
+    return Word(std::to_string(s.video) + '-' + std::to_string(s.wind) + '-' +
+                std::to_string(s.path) + '-' + std::to_string(s.speed) + '-' +
+                std::to_string(s.sound));
+  }
   std::string Text() const { return text_; }
 
  private:
@@ -39,7 +44,7 @@ std::string Write(const InputEvent& event) {
 }
 
 std::string Write(const Create& m) {
-  return Writer(CREATE).Number(m.version).NameWord(m.name).Text();
+  return Writer(CREATE).Number(m.version).Settings(m.settings).NameWord(m.name).Text();
 }
 std::string Write(const Join& m) {
   return Writer(JOIN).Number(m.version).Word(m.code).NameWord(m.name).Text();
@@ -79,7 +84,12 @@ std::string Write(const PeerLeft& m) {
   return Writer(LEFT).Number(m.side).Text();
 }
 std::string Write(const SetStart& m) {
-  return Writer(START).Number(m.seed).NameWord(m.names[0]).NameWord(m.names[1]).Text();
+  return Writer(START)
+      .Number(m.seed)
+      .Settings(m.settings)
+      .NameWord(m.names[0])
+      .NameWord(m.names[1])
+      .Text();
 }
 std::string Write(const ShotAgreed& m) {
   return Writer(SHOT).Number(m.shot).Number(m.next).Text();

@@ -24,6 +24,8 @@ constexpr std::size_t MAX_NAME_LENGTH = 10;
 constexpr std::size_t ROOM_CODE_LENGTH = 6;
 constexpr std::size_t TOKEN_LENGTH = 32;  // hex digits: 128 secret bits
 constexpr std::uint32_t MAX_SHOT = 65535;
+// The most idle steps one idle report carries.
+constexpr std::uint32_t MAX_IDLE_STEPS = 65535;
 constexpr std::uint32_t MAX_ROUNDS = 99;
 constexpr std::uint32_t MAX_WAIT_SECONDS = 3600;
 
@@ -38,7 +40,7 @@ enum class InputKind : std::uint8_t {
   Character,  // a typed character: code page 437 code 1..255
   Extended,   // an extended key: scan code 1..255
   Mouse,      // the mouse as read: x 0..639, y 0..479, buttons 0..7
-  Idle,       // idle steps that passed while the game waited: 1..65535
+  Idle,       // idle steps that passed while the game waited: 1..MAX_IDLE_STEPS
   Clock,      // a clock reading in ticks
 };
 
@@ -60,9 +62,20 @@ using Token = std::string;
 // A state hash as 16 lowercase hex digits is a 64-bit number.
 using StateHash = std::uint64_t;
 
+// The creator's settings that both games play the set with.
+struct SetSettings {
+  int video = 12;  // the video mode: 9 (EGA) or 12 (VGA)
+  int wind = 1;    // 1 steady, 2 variable, 3 none
+  int path = 1;    // the flight path: 1 shown, 2 hidden
+  int speed = 50;  // the game speed, 0..99
+  int sound = 1;   // 0 off, 1 on
+  bool operator==(const SetSettings&) const = default;
+};
+
 // What a client sends.
 struct Create {  // opens a room and takes the left seat
   int version = PROTOCOL_VERSION;
+  SetSettings settings;
   Name name;
   bool operator==(const Create&) const = default;
 };
@@ -131,9 +144,11 @@ struct PeerLeft {
   int side = LEFT_SIDE;
   bool operator==(const PeerLeft&) const = default;
 };
-// Both seats are taken: the set starts from this seed.
+// Both seats are taken: the set starts from this seed, with the creator's
+// settings.
 struct SetStart {
   std::uint32_t seed = 0;
+  SetSettings settings;
   std::array<Name, 2> names;
   bool operator==(const SetStart&) const = default;
 };

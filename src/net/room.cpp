@@ -14,9 +14,9 @@ std::string Quoted(const Name& name) {
 
 }  // namespace
 
-Room::Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, Name name, Token token,
-           Outbox& out)
-    : code_(std::move(code)), limits_(limits) {
+Room::Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, SetSettings settings,
+           Name name, Token token, Outbox& out)
+    : code_(std::move(code)), limits_(limits), settings_(settings) {
   Seat& seat = SeatOf(LEFT_SIDE);
   seat.taken = true;
   seat.name = std::move(name);
@@ -56,7 +56,7 @@ std::optional<ErrorReason> Room::Join(ConnectionId connection, Name name, Token 
 void Room::Start(std::uint32_t seed, Outbox& out) {
   started_ = true;
   seed_ = seed;
-  Broadcast(SetStart{seed_, {SeatOf(LEFT_SIDE).name, SeatOf(RIGHT_SIDE).name}}, out);
+  Broadcast(SetStart{seed_, settings_, {SeatOf(LEFT_SIDE).name, SeatOf(RIGHT_SIDE).name}}, out);
   out.Log("room " + code_ + ": set started, seed " + std::to_string(seed_));
 }
 
@@ -92,7 +92,7 @@ void Room::CatchUp(ConnectionId connection, double now, Outbox& out) const {
     if (seat.taken) out.Send(connection, PeerJoined{side, seat.name});
   }
   if (started_) {
-    out.Send(connection, SetStart{seed_, {seats_[0].name, seats_[1].name}});
+    out.Send(connection, SetStart{seed_, settings_, {seats_[0].name, seats_[1].name}});
   }
   for (const LogEntry& entry : log_) {
     if (entry.kind == SHOT_ENTRY) {
@@ -118,9 +118,11 @@ std::optional<ErrorReason> Room::Input(int side, const InputEvent& event, Outbox
   if (seat.hash || seat.over) return ErrorReason::NotDue;
   // The game reads its stream in order; a step going back is no game's.
   if (event.step < lastStep_) return ErrorReason::Malformed;
-  if (LogFull(out)) return std::nullopt;  // the room has ended and said why
+  if (!MergeIdle(event)) {
+    if (LogFull(out)) return std::nullopt;  // the room has ended and said why
+    log_.push_back({event.step, event.a, event.b, event.c, static_cast<std::uint8_t>(event.kind)});
+  }
   lastStep_ = event.step;
-  log_.push_back({event.step, event.a, event.b, event.c, static_cast<std::uint8_t>(event.kind)});
   Broadcast(event, out, seat.connection);
   return std::nullopt;
 }
@@ -195,6 +197,22 @@ void Room::Expire(double now, Outbox& out) {
 std::uint32_t Room::SecondsLeft(const Seat& seat, double now) const {
   const double left = limits_.reconnectSeconds - (now - seat.droppedAt);
   return static_cast<std::uint32_t>(std::clamp(std::ceil(left), 0.0, double{MAX_WAIT_SECONDS}));
+}
+
+// Games report idle progress many times a second, so a long set would
+// outgrow its log on them alone. A run of idle reports with nothing between
+// says no more than its last step and its total. A run never crosses a
+// shot, so it is always one side's: the stream changes hands only at an
+// agreed shot, which is logged.
+bool Room::MergeIdle(const InputEvent& event) {
+  if (event.kind != InputKind::Idle || log_.empty()) return false;
+  LogEntry& last = log_.back();
+  if (last.kind != static_cast<std::uint8_t>(InputKind::Idle)) return false;
+  // The sum must still travel as one idle report.
+  if (last.a + event.a > MAX_IDLE_STEPS) return false;
+  last.step = event.step;
+  last.a += event.a;
+  return true;
 }
 
 bool Room::LogFull(Outbox& out) {

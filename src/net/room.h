@@ -15,18 +15,21 @@ struct RoomLimits {
   double reconnectSeconds = 90;
   std::size_t maxWatchers = 16;
   // Inputs and agreed shots kept for late watchers and returning players;
-  // twelve bytes each, so the default holds a room's log within 48 KiB.
+  // twelve bytes each, so the default holds a room's log within 48 KiB. Idle
+  // reports in a row merge into one entry, so only real inputs and shots
+  // fill it.
   std::size_t maxLogEntries = 4096;
 };
 
-// One online set: two seats, their watchers, whose turn it is, the hashes
-// due after the shot in play, and the log a late arrival catches up from.
+// One online set: two seats, their watchers, the creator's settings, whose
+// turn it is, the hashes due after the shot in play, and the log a late
+// arrival catches up from.
 // It knows nothing of sockets: connections are numbers, and everything it
 // says goes through an Outbox. A refused message leaves it as it was.
 class Room {
  public:
-  Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, Name name, Token token,
-       Outbox& out);
+  Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, SetSettings settings,
+       Name name, Token token, Outbox& out);
 
   const RoomCode& Code() const { return code_; }
   bool Ended() const { return ended_; }
@@ -81,9 +84,13 @@ class Room {
                  std::optional<ConnectionId> except = std::nullopt) const;
   void End(const ServerMessage& last, const std::string& why, Outbox& out);
   bool LogFull(Outbox& out);
+  // Adds an idle report to the log's last entry when that is an idle report
+  // too; false when it has to be an entry of its own.
+  bool MergeIdle(const InputEvent& event);
 
   RoomCode code_;
   RoomLimits limits_;
+  SetSettings settings_;
   std::array<Seat, 2> seats_;
   std::vector<ConnectionId> watchers_;
   bool started_ = false;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 #include <string>
@@ -11,6 +13,11 @@ namespace {
 
 using namespace net;
 using Texts = std::vector<std::string>;
+
+// The creator's settings in every room here: not the defaults, so that a
+// room that dropped them would show.
+const std::string SETTINGS = "9-2-2-75-0";
+const std::string CREATE = "create 1 " + SETTINGS + " ";
 
 // A lobby over a predictable random source, with what it sent to each
 // connection and which connections it closed.
@@ -61,7 +68,7 @@ class LobbyTest : public ::testing::Test {
   // Two players seated in a started set; returns the room's code.
   std::string StartSet() {
     left_ = Connect("10.0.0.1");
-    Send(left_, "create 1 Ann");
+    Send(left_, CREATE + "Ann");
     const Texts created = Got(left_);
     EXPECT_EQ(created.size(), 1u);
     const std::string code = created.at(0).substr(5, 6);
@@ -92,7 +99,7 @@ class LobbyTest : public ::testing::Test {
 
 TEST_F(LobbyTest, CreatingAndJoiningStartsASetFromTheServersSeed) {
   const ConnectionId ann = Connect();
-  Send(ann, "create 1 Ann");
+  Send(ann, CREATE + "Ann");
   const Texts created = Got(ann);
   ASSERT_EQ(created.size(), 1u);
   const auto seated = ParseServerMessage(created[0]).message;
@@ -108,8 +115,11 @@ TEST_F(LobbyTest, CreatingAndJoiningStartsASetFromTheServersSeed) {
   EXPECT_TRUE(joined[0].starts_with("room " + room.code + " 2 ")) << joined[0];
   EXPECT_NE(joined[0].substr(14), room.token);
   EXPECT_EQ(joined[1], "peer 1 Ann");
-  EXPECT_TRUE(joined[2].starts_with("start ")) << joined[2];
-  EXPECT_TRUE(joined[2].ends_with(" Ann Bob")) << joined[2];
+  const auto start = ParseServerMessage(joined[2]).message;
+  ASSERT_TRUE(start.has_value()) << joined[2];
+  const SetStart& set = std::get<SetStart>(*start);
+  EXPECT_EQ(set.settings, (SetSettings{9, 2, 2, 75, 0}));
+  EXPECT_EQ(set.names, (std::array<Name, 2>{"Ann", "Bob"}));
   EXPECT_EQ(Got(ann), (Texts{"peer 2 Bob", joined[2]}));
 
   const ConnectionId carl = Connect("10.0.0.3");
@@ -229,8 +239,11 @@ TEST_F(LobbyTest, ADroppedPlayerComesBackWithItsTokenAndCatchesUp) {
   now_ = 100;
   Drop(right_);
   EXPECT_EQ(Got(left_), Texts{"waiting 2 90"});
-  // The set goes on for the side still there; the log keeps it.
-  Send(left_, "input 5 char 13");
+  // The set goes on for the side still there; the log keeps it, a run of
+  // idle reports as one.
+  Send(left_, "input 5 idle 3");
+  Send(left_, "input 6 idle 2");
+  Send(left_, "input 7 char 13");
   At(189.5);
   EXPECT_FALSE(Closed(left_));
 
@@ -242,15 +255,17 @@ TEST_F(LobbyTest, ADroppedPlayerComesBackWithItsTokenAndCatchesUp) {
   const ConnectionId back = Connect("10.0.0.2");
   Send(back, "rejoin 1 " + code + " " + rightToken_);
   const Texts caughtUp = Got(back);
-  ASSERT_EQ(caughtUp.size(), 9u);
+  ASSERT_EQ(caughtUp.size(), 10u);
   EXPECT_EQ(caughtUp[0], "room " + code + " 2 " + rightToken_);
   EXPECT_EQ(Texts(caughtUp.begin() + 1, caughtUp.end()),
             (Texts{"peer 1 Ann", "peer 2 Bob", caughtUp[3], "shot 0 1", "input 3 char 32",
-                   "input 4 mouse 10 20 1", "input 5 char 13", "live"}));
-  EXPECT_TRUE(caughtUp[3].starts_with("start ")) << caughtUp[3];
+                   "input 4 mouse 10 20 1", "input 6 idle 5", "input 7 char 13", "live"}));
+  EXPECT_TRUE(caughtUp[3].starts_with("start ") &&
+              caughtUp[3].ends_with(" " + SETTINGS + " Ann Bob"))
+      << caughtUp[3];
   EXPECT_EQ(Got(left_), Texts{"back 2"});
-  Send(left_, "input 6 char 32");
-  EXPECT_EQ(Got(back), Texts{"input 6 char 32"});
+  Send(left_, "input 8 char 32");
+  EXPECT_EQ(Got(back), Texts{"input 8 char 32"});
 }
 
 TEST_F(LobbyTest, APlayerWhoDoesNotComeBackInTimeEndsTheSet) {
@@ -290,12 +305,124 @@ TEST_F(LobbyTest, ALateWatcherSeesEverythingSoFarThenLive) {
   EXPECT_EQ(watched[0], "watching " + code);
   EXPECT_EQ(watched[1], "peer 1 Ann");
   EXPECT_EQ(watched[2], "peer 2 Bob");
-  EXPECT_TRUE(watched[3].starts_with("start "));
+  EXPECT_TRUE(watched[3].starts_with("start ") && watched[3].ends_with(" " + SETTINGS + " Ann Bob"))
+      << watched[3];
   EXPECT_EQ(Texts(watched.begin() + 4, watched.end()),
             (Texts{"shot 0 2", "input 1 char 49", "shot 1 1", "live"}));
   Send(watcher, "leave");
   EXPECT_TRUE(Closed(watcher));
   EXPECT_FALSE(Closed(left_));
+}
+
+// A started set with a watcher from the start, played by a list of
+// messages, and what a watcher arriving afterwards catches up on.
+class LobbyLogTest : public LobbyTest {
+ protected:
+  struct Play {
+    int side;  // the sender; 0: both seats send it (a hash)
+    std::string text;
+  };
+
+  // Sends each play in turn; returns the inputs among them, which everyone
+  // else must be sent live.
+  Texts PlayAll(const std::vector<Play>& plays) {
+    Texts inputs;
+    for (const Play& play : plays) {
+      if (play.side != RIGHT_SIDE) Send(left_, play.text);
+      if (play.side != LEFT_SIDE) Send(right_, play.text);
+      if (play.side != 0) inputs.push_back(play.text);
+    }
+    return inputs;
+  }
+  // The inputs among what `id` was sent since the last look.
+  Texts InputsGot(ConnectionId id) {
+    Texts inputs;
+    for (std::string& text : Got(id)) {
+      if (text.starts_with("input ")) inputs.push_back(std::move(text));
+    }
+    return inputs;
+  }
+  // Whether either seat was refused anything since the last look.
+  bool SeatsRefused() {
+    Texts got = Got(left_);
+    const Texts right = Got(right_);
+    got.insert(got.end(), right.begin(), right.end());
+    return std::any_of(got.begin(), got.end(),
+                       [](const std::string& text) { return text.starts_with("error "); });
+  }
+  // What a watcher arriving now is sent after the seats and the start.
+  Texts LateWatcherCatchUp(const std::string& code) {
+    const ConnectionId late = Connect("10.0.0.3");
+    Send(late, "watch 1 " + code);
+    Texts watched = Got(late);
+    Drop(late);
+    if (watched.size() < 4) return watched;
+    return Texts(watched.begin() + 4, watched.end());
+  }
+};
+
+// Idle reports in a row share one log entry, so a long set's log holds only
+// its real inputs and shots; every report is still relayed as it was sent.
+TEST_F(LobbyLogTest, IdleReportsInARowMergeInTheLog) {
+  struct Case {
+    std::string what;
+    std::vector<Play> plays;
+    Texts logged;  // what a late watcher catches up on after "shot 0 1"
+  };
+  const std::string agreeNext1 = "hash 1 00000000000000a1 1";
+  const std::string agreeNext2 = "hash 1 00000000000000a1 2";
+  const std::vector<Case> cases = {
+      {"a run merges into its last step and its total",
+       {{1, "input 3 idle 2"}, {1, "input 3 idle 1"}, {1, "input 9 idle 4"}},
+       {"input 9 idle 7"}},
+      {"no merge across a shot",
+       {{1, "input 3 idle 2"}, {0, agreeNext1}, {1, "input 5 idle 2"}},
+       {"input 3 idle 2", "shot 1 1", "input 5 idle 2"}},
+      {"no merge across the other side's turn",
+       {{1, "input 3 idle 2"}, {0, agreeNext2}, {2, "input 5 idle 2"}, {2, "input 6 idle 1"}},
+       {"input 3 idle 2", "shot 1 2", "input 6 idle 3"}},
+      {"no merge across another input",
+       {{1, "input 3 idle 2"},
+        {1, "input 4 char 32"},
+        {1, "input 5 idle 2"},
+        {1, "input 6 mouse 1 2 0"},
+        {1, "input 7 idle 1"},
+        {1, "input 8 clock 99"},
+        {1, "input 9 idle 1"},
+        {1, "input 9 ext 72"},
+        {1, "input 10 idle 1"},
+        {1, "input 11 idle 1"}},
+       {"input 3 idle 2", "input 4 char 32", "input 5 idle 2", "input 6 mouse 1 2 0",
+        "input 7 idle 1", "input 8 clock 99", "input 9 idle 1", "input 9 ext 72",
+        "input 11 idle 2"}},
+      {"a run fills up to the cap, then starts a new entry",
+       {{1, "input 1 idle 65000"},
+        {1, "input 2 idle 535"},
+        {1, "input 3 idle 1"},
+        {1, "input 4 idle 65535"},
+        {1, "input 5 idle 1"}},
+       {"input 2 idle 65535", "input 3 idle 1", "input 4 idle 65535", "input 5 idle 1"}},
+      {"one step over the cap is an entry of its own",
+       {{1, "input 1 idle 65534"}, {1, "input 2 idle 2"}, {1, "input 3 idle 7"}},
+       {"input 1 idle 65534", "input 3 idle 9"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string code = StartSet();
+    const ConnectionId early = Connect("10.0.0.3");
+    Send(early, "watch 1 " + code);
+    AgreeOnShot(0, 1);
+    Got(early);
+    const Texts relayed = PlayAll(c.plays);
+    EXPECT_FALSE(SeatsRefused());
+    EXPECT_EQ(InputsGot(early), relayed);
+    Texts expected = {"shot 0 1"};
+    expected.insert(expected.end(), c.logged.begin(), c.logged.end());
+    expected.push_back("live");
+    EXPECT_EQ(LateWatcherCatchUp(code), expected);
+    Send(left_, "leave");
+    for (ConnectionId id : {left_, right_, early}) Drop(id);
+  }
 }
 
 TEST_F(LobbyTest, LeavingAbandonsTheSetAtOnce) {
@@ -310,22 +437,22 @@ TEST_F(LobbyTest, OneConnectionEntersOneRoomOfItsOwnVersion) {
   const ConnectionId ann = Connect();
   Send(ann, "input 1 char 32");
   EXPECT_EQ(Got(ann), Texts{"error not-in-room"});
-  Send(ann, "create 1 Ann");
+  Send(ann, CREATE + "Ann");
   Got(ann);
-  Send(ann, "create 1 Ann");
+  Send(ann, CREATE + "Ann");
   EXPECT_EQ(Got(ann), Texts{"error already-in-room"});
   const ConnectionId old = Connect();
-  Send(old, "create 2 Ann");
+  Send(old, "create 2 " + SETTINGS + " Ann");
   EXPECT_EQ(Got(old), Texts{"error version"});
   EXPECT_TRUE(Closed(old));
-  Send(old, "create 1 Ann");
+  Send(old, CREATE + "Ann");
   EXPECT_EQ(Got(old), Texts{});
 }
 
 TEST_F(LobbyTest, RepeatedRefusalsCloseTheConnection) {
   const ConnectionId hostile = Connect();
   for (int i = 0; i < 7; ++i) Send(hostile, "nonsense");
-  Send(hostile, "create 1 Mal");
+  Send(hostile, CREATE + "Mal");
   const Texts got = Got(hostile);
   ASSERT_EQ(got.size(), 8u);
   EXPECT_TRUE(got.back().starts_with("room ")) << got.back();
@@ -354,7 +481,7 @@ TEST_F(LobbyTest, FloodsAreRefusedThenClosed) {
 TEST_F(LobbyTest, ConnectionsThatNeverEnterARoomAreClosed) {
   const ConnectionId idle = Connect();
   const ConnectionId player = Connect();
-  Send(player, "create 1 Ann");
+  Send(player, CREATE + "Ann");
   At(9.9);
   EXPECT_FALSE(Closed(idle));
   At(10);
@@ -412,7 +539,7 @@ TEST_F(LimitsTest, RoomsAndCodeGuessesAreRateLimitedPerAddress) {
   std::vector<ConnectionId> creators;
   for (int i = 0; i < 3; ++i) {
     creators.push_back(Connect("10.0.0.1"));
-    Send(creators.back(), "create 1 Ann");
+    Send(creators.back(), CREATE + "Ann");
   }
   EXPECT_EQ(Got(creators[2]), Texts{"error too-many-rooms"});
   EXPECT_EQ(lobby_.RoomCount(), 2u);
@@ -434,7 +561,7 @@ TEST_F(LimitsTest, RoomsAndCodeGuessesAreRateLimitedPerAddress) {
   now_ = 10;
   Drop(creators[2]);
   const ConnectionId later = Connect("10.0.0.1");
-  Send(later, "create 1 Ann");
+  Send(later, CREATE + "Ann");
   EXPECT_TRUE(Got(later).at(0).starts_with("room "));
 }
 
@@ -446,9 +573,12 @@ TEST_F(LimitsTest, ARoomsLogAndWatchersAreBounded) {
   Send(second, "watch 1 " + code);
   EXPECT_EQ(Got(second), Texts{"error room-full"});
   AgreeOnShot(0, 1);
-  for (int step = 1; step <= 4; ++step) Send(left_, "input " + std::to_string(step) + " idle 1");
+  // The shot and three inputs, then a run of idle reports that takes the
+  // last entry: the log is full, but more idle reports still merge.
+  for (int step = 1; step <= 3; ++step) Send(left_, "input " + std::to_string(step) + " char 32");
+  for (int step = 4; step <= 13; ++step) Send(left_, "input " + std::to_string(step) + " idle 1");
   EXPECT_FALSE(Closed(left_));
-  Send(left_, "input 5 idle 1");
+  Send(left_, "input 14 char 32");
   EXPECT_EQ(Got(right_).back(), "error set-too-long");
   EXPECT_TRUE(Closed(left_) && Closed(right_) && Closed(first));
   EXPECT_EQ(lobby_.RoomCount(), 0u);
@@ -456,7 +586,7 @@ TEST_F(LimitsTest, ARoomsLogAndWatchersAreBounded) {
 
 TEST_F(LimitsTest, AddressesWithNothingToLimitAreForgotten) {
   const ConnectionId a = Connect("10.0.0.1");
-  Send(a, "create 1 Ann");
+  Send(a, CREATE + "Ann");
   Drop(a);
   At(1);
   EXPECT_EQ(lobby_.AddressCount(), 1u);  // its room budget is still spent

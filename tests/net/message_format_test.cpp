@@ -10,15 +10,18 @@ namespace {
 using namespace net;
 
 const std::string TOKEN = "0123456789abcdef0123456789abcdef";
+const SetSettings DEFAULTS;
+const SetSettings EGA_LOWEST{9, 1, 1, 0, 0};
+const SetSettings HIGHEST{12, 3, 2, 99, 1};
 
 TEST(MessageFormat, ClientMessagesHaveOneSpellingBothWays) {
   const std::vector<std::pair<ClientMessage, std::string>> cases = {
-      {Create{1, "Ann"}, "create 1 Ann"},
-      {Create{1, "Mr X%"}, "create 1 Mr%20X%25"},
-      {Create{1,
+      {Create{1, DEFAULTS, "Ann"}, "create 1 12-1-1-50-1 Ann"},
+      {Create{1, EGA_LOWEST, "Mr X%"}, "create 1 9-1-1-0-0 Mr%20X%25"},
+      {Create{1, HIGHEST,
               "\x81\xFF"
               "a"},
-       "create 1 %81%FFa"},
+       "create 1 12-3-2-99-1 %81%FFa"},
       {Join{1, "ABCDEF", "Bob"}, "join 1 ABCDEF Bob"},
       {Watch{1, "ZZZZZZ"}, "watch 1 ZZZZZZ"},
       {Rejoin{1, "KMNPRS", TOKEN}, "rejoin 1 KMNPRS " + TOKEN},
@@ -48,7 +51,10 @@ TEST(MessageFormat, ServerMessagesHaveOneSpellingBothWays) {
       {PeerWaiting{2, 90}, "waiting 2 90"},
       {PeerBack{2}, "back 2"},
       {PeerLeft{1}, "left 1"},
-      {SetStart{4000000000u, {"Ann", "Bob B"}}, "start 4000000000 Ann Bob%20B"},
+      {SetStart{4000000000u, DEFAULTS, {"Ann", "Bob B"}},
+       "start 4000000000 12-1-1-50-1 Ann Bob%20B"},
+      {SetStart{0, EGA_LOWEST, {"A", "B"}}, "start 0 9-1-1-0-0 A B"},
+      {SetStart{1, {12, 2, 1, 7, 0}, {"A", "B"}}, "start 1 12-2-1-7-0 A B"},
       {InputEvent{5, InputKind::Character, 13}, "input 5 char 13"},
       {ShotAgreed{3, 1}, "shot 3 1"},
       {Live{}, "live"},
@@ -84,24 +90,47 @@ TEST(MessageFormat, RefusesAnythingElse) {
       "leave  ",
       "LEAVE",
       "leave now",
-      "create 1  Ann",
-      "create 01 Ann",
-      "create +1 Ann",
-      "create 0 Ann",
-      "create 65536 Ann",
-      "create 1",
-      "create 1 Ann\n",
-      "create 1 Ann\t",
-      "create 1 Ann\x7f",
-      "create 1 An\xc3\xa9",
-      "create 1 Mr%2x",
-      "create 1 Mr%2",
-      "create 1 Mr%",
-      "create 1 %41nn",  // 'A' needs no escape
-      "create 1 %e9",    // escapes are upper-case
-      "create 1 %00",    // no control codes
-      "create 1 %0A",
-      "create 1 ABCDEFGHIJK",  // eleven letters
+      "create 1  12-1-1-50-1 Ann",
+      "create 01 12-1-1-50-1 Ann",
+      "create +1 12-1-1-50-1 Ann",
+      "create 0 12-1-1-50-1 Ann",
+      "create 65536 12-1-1-50-1 Ann",
+      "create 1 12-1-1-50-1",
+      "create 1 Ann",  // no settings
+      "create 1 12-1-1-50-1 Ann\n",
+      "create 1 12-1-1-50-1 Ann\t",
+      "create 1 12-1-1-50-1 Ann\x7f",
+      "create 1 12-1-1-50-1 An\xc3\xa9",
+      "create 1 12-1-1-50-1 Mr%2x",
+      "create 1 12-1-1-50-1 Mr%2",
+      "create 1 12-1-1-50-1 Mr%",
+      "create 1 12-1-1-50-1 %41nn",  // 'A' needs no escape
+      "create 1 12-1-1-50-1 %e9",    // escapes are upper-case
+      "create 1 12-1-1-50-1 %00",    // no control codes
+      "create 1 12-1-1-50-1 %0A",
+      "create 1 12-1-1-50-1 ABCDEFGHIJK",  // eleven letters
+      // Settings: five fields, each in range and in its one spelling.
+      "create 1 10-1-1-50-1 Ann",  // video is 9 or 12 only
+      "create 1 11-1-1-50-1 Ann",
+      "create 1 8-1-1-50-1 Ann",
+      "create 1 13-1-1-50-1 Ann",
+      "create 1 12-0-1-50-1 Ann",
+      "create 1 12-4-1-50-1 Ann",
+      "create 1 12-1-0-50-1 Ann",
+      "create 1 12-1-3-50-1 Ann",
+      "create 1 12-1-1-100-1 Ann",
+      "create 1 12-1-1-50-2 Ann",
+      "create 1 012-1-1-50-1 Ann",
+      "create 1 12-1-1-05-1 Ann",
+      "create 1 12-1-1-+5-1 Ann",
+      "create 1 12-1-1--5-1 Ann",
+      "create 1 12-1-1-50 Ann",
+      "create 1 12-1-1-50-1- Ann",
+      "create 1 12-1-1-50-1-1 Ann",
+      "create 1 12--1-50-1 Ann",
+      "create 1 12_1_1_50_1 Ann",
+      "create 1 -12-1-1-50-1 Ann",
+      "create 1 12-1-1-4294967346-1 Ann",
       "join 1 ABCDE Bob",
       "join 1 ABCDEFG Bob",
       "join 1 abcdef Bob",
@@ -147,8 +176,9 @@ TEST(MessageFormat, RefusesAnythingElse) {
     EXPECT_FALSE(parsed.problem.empty()) << "'" << text << "'";
   }
   for (const char* text :
-       {"create 1 Ann", "join 1 ABCDEF Bob", "hash 0 fedcba9876543210 1", "over 1 1", "leave",
-        "waiting 1 3601", "error nonsense", "peer 0 Ann", "start 1 Ann"}) {
+       {"create 1 12-1-1-50-1 Ann", "join 1 ABCDEF Bob", "hash 0 fedcba9876543210 1", "over 1 1",
+        "leave", "waiting 1 3601", "error nonsense", "peer 0 Ann", "start 1 Ann", "start 1 Ann Bob",
+        "start 1 12-1-1-50-1 Ann", "start 1 10-1-1-50-1 Ann Bob", "start 1 12-1-1-050-1 Ann Bob"}) {
     EXPECT_FALSE(ParseServerMessage(text).message.has_value()) << text;
   }
 }
@@ -156,7 +186,7 @@ TEST(MessageFormat, RefusesAnythingElse) {
 TEST(MessageFormat, TheSizeCapComesFirst) {
   // A message one byte over the cap is refused even when it would otherwise
   // be well formed up to the cap.
-  std::string text = "create 1 A";
+  std::string text = "create 1 12-1-1-50-1 A";
   text.resize(MAX_MESSAGE_SIZE + 1, 'A');
   EXPECT_EQ(ParseClientMessage(text).problem, "longer than the limit");
 }

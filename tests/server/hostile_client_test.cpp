@@ -27,7 +27,7 @@ const std::vector<std::string> QUICK = {"--handshake-timeout", "1", "--idle-time
 void ExpectServing(ServerProcess& server) {
   WebSocket honest(server.Port());
   ASSERT_EQ(honest.HandshakeStatus(), 101);
-  ASSERT_TRUE(honest.SendText("create 1 Honest"));
+  ASSERT_TRUE(honest.SendText("create 1 12-1-1-50-1 Honest"));
   const auto reply = honest.Receive(Clock::now() + 2s);
   ASSERT_TRUE(reply.has_value());
   EXPECT_TRUE(reply->starts_with("room ")) << *reply;
@@ -38,8 +38,14 @@ TEST(HostileClient, MalformedMessagesAreRefusedThenTheConnectionClosed) {
   ServerProcess server(QUICK);
   WebSocket hostile(server.Port());
   const std::vector<std::string> junk = {
-      "",          "create",          "create 1 Ann Bob", "create 1 A\x01", std::string(10, '\0'),
-      "leave now", "input 1 char 32", "hash 0 x 1",
+      "",
+      "create",
+      "create 1 12-1-1-50-1 Ann Bob",
+      "create 1 12-1-1-50-1 A\x01",
+      std::string(10, '\0'),
+      "leave now",
+      "input 1 char 32",
+      "hash 0 x 1",
   };
   for (const std::string& text : junk) hostile.SendText(text);
   std::vector<std::string> replies;
@@ -65,10 +71,10 @@ TEST(HostileClient, OversizedAndOddFramesEndTheConnection) {
       {"a message over the cap", 1, std::string(300, 'a'), true},
       {"a huge frame", 2, std::string(70000, 'a'), true},
       {"an unknown opcode", 3, "x", true},
-      {"a text frame that is not UTF-8", 1, "create 1 \xff", true},
+      {"a text frame that is not UTF-8", 1, "create 1 12-1-1-50-1 \xff", true},
       // The protocol is text: a well-formed message in a binary frame is a
       // client that does not speak it.
-      {"a binary frame", 2, "create 1 Ann", true},
+      {"a binary frame", 2, "create 1 12-1-1-50-1 Ann", true},
       {"a message left unfinished past the cap", 1, std::string(200, 'a'), false},
   };
   for (const Case& c : cases) {
@@ -85,7 +91,7 @@ TEST(HostileClient, OversizedAndOddFramesEndTheConnection) {
 TEST(HostileClient, InputsOutOfTurnAreRefused) {
   ServerProcess server(QUICK);
   WebSocket ann(server.Port());
-  ann.SendText("create 1 Ann");
+  ann.SendText("create 1 12-1-1-50-1 Ann");
   const std::string code = ann.Receive().value_or("").substr(5, 6);
   WebSocket mallory(server.Port());
   mallory.SendText("join 1 " + code + " Mallory");
@@ -113,7 +119,7 @@ TEST(HostileClient, FloodsAreCutOffAndTheServerKeepsServing) {
   ServerProcess server(QUICK);
   const long before = server.ResidentKiB();
   WebSocket ann(server.Port());
-  ann.SendText("create 1 Ann");
+  ann.SendText("create 1 12-1-1-50-1 Ann");
   const std::string code = ann.Receive().value_or("").substr(5, 6);
   WebSocket bob(server.Port());
   bob.SendText("join 1 " + code + " Bob");
@@ -158,7 +164,7 @@ TEST(HostileClient, SilentAndTricklingConnectionsAreClosedInTime) {
 TEST(HostileClient, APeerThatStopsAnsweringPingsIsDropped) {
   ServerProcess server(QUICK);
   WebSocket ann(server.Port());
-  ann.SendText("create 1 Ann");
+  ann.SendText("create 1 12-1-1-50-1 Ann");
   ASSERT_TRUE(ann.Receive().has_value());
   // Half-open: the client neither reads nor answers pings; the idle timeout
   // of two seconds ends it, and its seat waits for it to come back.

@@ -161,7 +161,7 @@ class Client {
 TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
   ServerProcess server;
   Client ann(server.Port());
-  ann.Send("create 1 Ann");
+  ann.Send("create 1 9-3-2-0-0 Ann");
   const std::string room = ann.Next();
   ASSERT_TRUE(room.starts_with("room ")) << room;
   const std::string code = room.substr(5, 6);
@@ -171,7 +171,8 @@ TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
   EXPECT_TRUE(bob.Next().starts_with("room " + code + " 2 "));
   EXPECT_EQ(bob.Next(), "peer 1 Ann");
   const std::string start = bob.Next();
-  EXPECT_TRUE(start.starts_with("start ") && start.ends_with(" Ann Bob")) << start;
+  // The set is played with the creator's settings.
+  EXPECT_TRUE(start.starts_with("start ") && start.ends_with(" 9-3-2-0-0 Ann Bob")) << start;
   EXPECT_EQ(ann.Next(), "peer 2 Bob");
   EXPECT_EQ(ann.Next(), start);
 
@@ -179,10 +180,13 @@ TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
   bob.Send("hash 0 0123456789abcdef 1");
   EXPECT_EQ(ann.Next(), "shot 0 1");
   EXPECT_EQ(bob.Next(), "shot 0 1");
-  const std::vector<std::string> inputs = {"input 10 ext 72", "input 12 idle 40",
+  const std::vector<std::string> inputs = {"input 10 ext 72", "input 12 idle 40", "input 14 idle 2",
                                            "input 90 mouse 320 175 1", "input 95 char 13"};
   for (const std::string& input : inputs) ann.Send(input);
   for (const std::string& input : inputs) EXPECT_EQ(bob.Next(), input);
+  // The log keeps the two idle reports as one.
+  const std::vector<std::string> logged = {"input 10 ext 72", "input 14 idle 42",
+                                           "input 90 mouse 320 175 1", "input 95 char 13"};
   bob.Send("input 96 char 32");
   EXPECT_EQ(bob.Next(), "error not-your-turn");
 
@@ -192,7 +196,7 @@ TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
                                       std::string("peer 2 Bob"), start, std::string("shot 0 1")}) {
     EXPECT_EQ(watcher.Next(), expected);
   }
-  for (const std::string& input : inputs) EXPECT_EQ(watcher.Next(), input);
+  for (const std::string& input : logged) EXPECT_EQ(watcher.Next(), input);
   EXPECT_EQ(watcher.Next(), "live");
 
   ann.Send("hash 1 00000000000000aa 2");
@@ -218,7 +222,7 @@ TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
 TEST(ServerPlay, AConnectionCutMidTurnIsResumedWithItsToken) {
   ServerProcess server;
   Client ann(server.Port());
-  ann.Send("create 1 Ann");
+  ann.Send("create 1 12-1-1-50-1 Ann");
   const std::string code = ann.Next().substr(5, 6);
   auto bob = std::make_unique<Client>(server.Port());
   bob->Send("join 1 " + code + " Bob");
@@ -252,7 +256,7 @@ TEST(ServerPlay, AConnectionCutMidTurnIsResumedWithItsToken) {
 TEST(ServerPlay, SigtermTellsEveryoneAndEndsCleanly) {
   ServerProcess server;
   Client ann(server.Port());
-  ann.Send("create 1 Ann");
+  ann.Send("create 1 12-1-1-50-1 Ann");
   ann.Next();
   Client idle(server.Port());
   test_client::Socket visitor(server.Port());  // an HTTP request not yet sent

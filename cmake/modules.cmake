@@ -1,10 +1,11 @@
 # The program's layers as libraries, one per folder of src/, each linking
 # exactly the folders below it that it uses, in this order from the bottom:
 #   pc, core, ui | input | replay, config, players, battle, program,
-#   hosts/shared | hosts/headless, net, hosts/server, hosts/sdl | hosts/web
+#   hosts/shared | hosts/headless, net, online, hosts/server, hosts/sdl | hosts/web
 # (scripts/check_layers.sh holds the includes to the same order). net, the
 # online messages and rooms, needs only the standard library; it sits above
-# the game so that no game folder can reach the network. The desktop
+# the game so that no game folder can reach the network; online, the game
+# played in lockstep over it, sits on both. The desktop
 # build and the wasm builds (the site, the tests' set replay) all take the
 # game from here.
 get_filename_component(BALLISTA_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
@@ -39,6 +40,10 @@ ballista_module(program program
 ballista_module(hosts_shared hosts/shared PUBLIC ballista_pc)
 ballista_module(hosts_headless hosts/headless PUBLIC ballista_pc)
 ballista_module(net net)
+ballista_module(online online
+  PUBLIC ballista_net ballista_replay
+  PRIVATE ballista_program ballista_players ballista_config ballista_ui ballista_input
+          ballista_hosts_headless ballista_core ballista_pc)
 
 # The whole game over the headless host: what tests, benchmarks, fuzzers and
 # the build's own tools link.

@@ -26,11 +26,11 @@ cp "$here/src/hosts/web/manifest.json" "$site/"
 
 # The icons, drawn by the game's own screen as for the desktop: the tool is
 # built natively (it needs the desktop's libraries, not the browser's).
-"$here/scripts/install_packages.sh" pkg-config libsdl2-dev libpng-dev
+"$here/scripts/install_packages.sh" pkg-config libsdl2-dev libpng-dev libboost1.81-dev
 launcher=()
 command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 cmake -S "$here" -B "$work/native" -DCMAKE_BUILD_TYPE=Release -DBALLISTA_TESTS=OFF \
-  -DBALLISTA_BENCH=OFF -DBALLISTA_SERVER=OFF "${launcher[@]}" >/dev/null
+  -DBALLISTA_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$work/native" -j"$(nproc)" --target icon_maker
 "$work/native/tools/icon_maker" ballista "$work/icons" "$work/icons/window_icon_pixels.cpp"
 cp "$work/icons/128x128/apps/ballista.png" "$site/icons/ballista-128.png"

@@ -14,7 +14,8 @@ layers=(
   "program"
   "hosts/shared hosts/headless"
   "net"
-  "hosts/server"
+  "online"
+  "hosts/server hosts/websocket"
   "hosts/sdl hosts/web"
 )
 declare -A rank

@@ -14,11 +14,13 @@ struct RoomLimits {
   // How long a dropped player's seat is held for them.
   double reconnectSeconds = 90;
   std::size_t maxWatchers = 16;
-  // Inputs and agreed shots kept for late watchers and returning players;
-  // twelve bytes each, so the default holds a room's log within 48 KiB. Idle
-  // reports in a row merge into one entry, so only real inputs and shots
-  // fill it.
-  std::size_t maxLogEntries = 4096;
+  // Inputs and agreed shots kept for late watchers, returning players and
+  // the referee; twelve bytes each. Idle reports in a row merge into one
+  // entry, so only real inputs and shots fill it: a key held to change the
+  // speed sends one input per repeat, and a long ten-round set of people
+  // typing every step reaches some 15,000. The default holds twice that,
+  // at most 384 KiB.
+  std::size_t maxLogEntries = 32768;
 };
 
 // One online set: two seats, their watchers, the creator's settings, whose

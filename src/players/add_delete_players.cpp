@@ -151,3 +151,8 @@ void DeletePlayer(Game& game, long n) {
   }
   OpenPlayerFile(game);
 }
+
+void AddPlayerIfNew(Game& game, const std::string& name) {
+  AppendUnderLock(game, name);
+  ClosePlayerFile(game);
+}

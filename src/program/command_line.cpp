@@ -11,6 +11,8 @@ struct Option {
   const char* name;
   const char* value;
   void (*apply)(CommandLine& line, const std::string& value);
+  // A value that may be left out; then only a value that is a number is taken.
+  bool optional = false;
 };
 
 constexpr Option OPTIONS[] = {
@@ -23,7 +25,26 @@ constexpr Option OPTIONS[] = {
      [](CommandLine& line, const std::string& value) { line.replay = value; }},
     {"--verify-replay", "a replay file",
      [](CommandLine& line, const std::string& value) { line.verifyReplay = value; }},
+    {"--create", "a server's address",
+     [](CommandLine& line, const std::string& value) { line.create = value; }},
+    {"--join", "a game's link",
+     [](CommandLine& line, const std::string& value) { line.join = value; }},
+    {"--host", "a port",
+     [](CommandLine& line, const std::string& value) {
+       line.host = value.empty() ? DEFAULT_HOST_PORT : value;
+     },
+     true},
 };
+
+bool IsNumber(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The runs that are not the game's own: one at a time.
+int OtherRuns(const CommandLine& line) {
+  return line.replay.has_value() + line.verifyReplay.has_value() + line.create.has_value() +
+         line.join.has_value() + line.host.has_value();
+}
 
 const Option* FindOption(const std::string& name) {
   for (const Option& option : OPTIONS) {
@@ -34,6 +55,7 @@ const Option* FindOption(const std::string& name) {
 
 // Kept in step with the manual page and the README.
 constexpr const char* USAGE_TEXT = R"(Usage: ballista [--fullscreen] [--data-dir DIR]
+       ballista [--fullscreen] [--data-dir DIR] --create URL | --join LINK | --host [PORT]
        ballista [--fullscreen] --replay FILE
        ballista --verify-replay FILE
        ballista --help | --version
@@ -58,6 +80,13 @@ Options:
                     play a replay without a window as fast as possible,
                     check it shot by shot and print every round and the
                     final ratings; exit status 1 when it does not check out
+  --create URL      open a game on the Ballista server at URL (such as
+                    http://example.org:8765), print its link on standard
+                    output and play it once the other player has joined
+  --join LINK       join the game of a link (http://HOST:PORT/#CODE)
+  --host [PORT]     host a game on this machine (port 8765 unless given):
+                    the other player joins by the link shown, from Ballista
+                    or from a browser
   --help            show this text and exit
   --version         show the version and exit
 
@@ -136,14 +165,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         return line;
       }
       value = argument.substr(equals + 1);
-    } else if (needsValue && i + 1 < arguments.size()) {
+    } else if (needsValue && i + 1 < arguments.size() &&
+               (!option->optional || IsNumber(arguments[i + 1]))) {
       value = arguments[++i];
     }
-    if (needsValue && value.empty()) {
+    if (needsValue && value.empty() && !option->optional) {
       line.error = name + " needs " + option->value;
       return line;
     }
     option->apply(line, value);
+  }
+  if (OtherRuns(line) > 1) {
+    line.error = "--replay, --verify-replay, --create, --join and --host go one at a time";
+  } else if (line.host && (!IsNumber(*line.host) || line.host->size() > 5 ||
+                           std::stoi(*line.host) < 1 || std::stoi(*line.host) > 65535)) {
+    line.error = "--host needs a port from 1 to 65535";
   }
   return line;
 }

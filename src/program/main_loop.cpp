@@ -42,6 +42,11 @@ void PlayBattlefieldSet(Game& game) {
   PlaySet(game);
 }
 
+void ReturnFromBattlefield(Game& game) {
+  game.pc.SetTextMode();
+  PutMouseAside(game);
+}
+
 void RunMainLoop(Game& game, RecordingHost* recorder) {
   for (;;) {
     DrawConfigurationHelp(game);
@@ -56,7 +61,6 @@ void RunMainLoop(Game& game, RecordingHost* recorder) {
     } else {
       PlayBattlefieldSet(game);
     }
-    game.pc.SetTextMode();
-    PutMouseAside(game);
+    ReturnFromBattlefield(game);
   }
 }

@@ -11,7 +11,8 @@
 #include "replay/recording_host.h"
 #include "replay/wait_trace.h"
 
-int RunProgram(Host& host, const std::function<void(const std::string&)>& report) {
+int RunProgram(Host& host, const std::function<void(const std::string&)>& report,
+               const std::function<void(Game&)>& beforeMainLoop) {
   // A write past the file-size limit then fails with EFBIG and is reported
   // like a full disk, instead of killing the program without a word.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -21,6 +22,7 @@ int RunProgram(Host& host, const std::function<void(const std::string&)>& report
     Pc pc(recorder);
     Game game(pc);
     StartUp(game);
+    if (beforeMainLoop) beforeMainLoop(game);
     RunMainLoop(game, &recorder);
   } catch (const ProgramExit& exit) {
     return exit.status;

@@ -21,6 +21,21 @@ TEST(CommandLine, Options) {
   EXPECT_FALSE(ParseCommandLine({}).dataDir.has_value());
 }
 
+// --host takes a port only when one follows: the next argument is otherwise
+// an option of its own.
+TEST(CommandLine, OnlineOptions) {
+  EXPECT_EQ(ParseCommandLine({"--create", "http://example.org:8765"}).create,
+            "http://example.org:8765");
+  EXPECT_EQ(ParseCommandLine({"--join=http://h:1/#ABCDEF"}).join, "http://h:1/#ABCDEF");
+  EXPECT_EQ(ParseCommandLine({"--host"}).host, DEFAULT_HOST_PORT);
+  EXPECT_EQ(ParseCommandLine({"--host", "9000"}).host, "9000");
+  EXPECT_EQ(ParseCommandLine({"--host=9001"}).host, "9001");
+  const CommandLine line = ParseCommandLine({"--host", "--fullscreen"});
+  EXPECT_EQ(line.host, DEFAULT_HOST_PORT);
+  EXPECT_TRUE(line.fullscreen);
+  EXPECT_EQ(line.error, "");
+}
+
 TEST(CommandLine, AnythingNotUnderstoodIsAnError) {
   const struct {
     std::vector<std::string> arguments;
@@ -35,6 +50,15 @@ TEST(CommandLine, AnythingNotUnderstoodIsAnError) {
       {{"--help=yes"}, "--help takes no value"},
       {{"--data-dirx=saves"}, "unknown argument '--data-dirx=saves'"},
       {{"-"}, "unknown argument '-'"},
+      {{"--join"}, "--join needs a game's link"},
+      {{"--create="}, "--create needs a server's address"},
+      {{"--host", "0"}, "--host needs a port from 1 to 65535"},
+      {{"--host=65536"}, "--host needs a port from 1 to 65535"},
+      {{"--host", "x"}, "unknown argument 'x'"},
+      {{"--host", "--join", "http://h/#ABCDEF"},
+       "--replay, --verify-replay, --create, --join and --host go one at a time"},
+      {{"--replay", "a.replay", "--create", "http://h"},
+       "--replay, --verify-replay, --create, --join and --host go one at a time"},
   };
   for (const auto& [arguments, error] : cases) {
     const CommandLine line = ParseCommandLine(arguments);

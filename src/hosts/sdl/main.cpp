@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "hosts/headless/headless_host.h"
+#include "hosts/sdl/online_run.h"
 #include "hosts/sdl/sdl_host.h"
 #include "program/command_line.h"
 #include "program/data_folder.h"
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
+    if (line.create || line.join || line.host) return RunOnline(host, line, report);
     host.Open(line.fullscreen);
     return RunProgram(host, report);
   } catch (const std::exception& error) {

@@ -12,6 +12,8 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "hosts/server/http_rules.h"
@@ -132,7 +134,12 @@ class Visitor : public std::enable_shared_from_this<Visitor> {
 class Server {
  public:
   explicit Server(const ServerOptions& options);
-  int Run();
+  // Opens the listening socket; false, after a log line, when it cannot.
+  bool Listen();
+  // Serves until stopped: by SIGTERM or SIGINT when `signals`, else by
+  // StopSoon from any thread.
+  void Serve(bool signals);
+  void StopSoon();
 
   const ServerOptions& Options() const { return options_; }
   double Now() const { return Seconds(std::chrono::steady_clock::now() - start_).count(); }
@@ -156,17 +163,17 @@ class Server {
   bool Stopping() const { return stopping_; }
 
  private:
-  bool Listen();
   void Accept();
   void Tick();
-  void Stop(int signal);
+  void Stop(const std::string& why);
   void FinishStoppingWhenAllAreGone();
 
   ServerOptions options_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   asio::io_context io_{1};
   tcp::acceptor acceptor_{io_};
-  asio::signal_set signals_{io_, SIGTERM, SIGINT};
+  // Signals are the server's own only when it runs as its own program.
+  asio::signal_set signals_{io_};
   asio::steady_timer ticker_{io_};
   asio::steady_timer lastCall_{io_};
   net::Lobby lobby_;
@@ -385,16 +392,24 @@ void Visitor::Write(std::shared_ptr<Response> response) {
 Server::Server(const ServerOptions& options)
     : options_(options), lobby_(LimitsFor(options), net::SecureRandomBytes) {}
 
-int Server::Run() {
-  if (!Listen()) return 1;
-  signals_.async_wait([this](beast::error_code error, int signal) {
-    if (!error) Stop(signal);
-  });
+void Server::Serve(bool signals) {
+  if (signals) {
+    signals_.add(SIGTERM);
+    signals_.add(SIGINT);
+    signals_.async_wait([this](beast::error_code error, int signal) {
+      if (!error) Stop(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    });
+  }
   Accept();
   Tick();
   io_.run();
   LogLine("stopped");
-  return 0;
+}
+
+void Server::StopSoon() {
+  asio::post(io_, [this] {
+    if (!stopping_) Stop("the game's end");
+  });
 }
 
 bool Server::Listen() {
@@ -483,8 +498,8 @@ void Server::Flush() {
   }
 }
 
-void Server::Stop(int signal) {
-  LogLine(std::string("stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+void Server::Stop(const std::string& why) {
+  LogLine("stopping on " + why);
   stopping_ = true;
   beast::error_code ignored;
   acceptor_.close(ignored);
@@ -513,5 +528,27 @@ void Server::FinishStoppingWhenAllAreGone() {
 
 int RunServer(const ServerOptions& options) {
   Server server(options);
-  return server.Run();
+  if (!server.Listen()) return 1;
+  server.Serve(true);
+  return 0;
+}
+
+struct EmbeddedServer::Running {
+  explicit Running(const ServerOptions& options) : server(options) {}
+  Server server;
+  std::thread thread;
+};
+
+EmbeddedServer::EmbeddedServer(const ServerOptions& options)
+    : running_(std::make_unique<Running>(options)) {
+  if (!running_->server.Listen()) {
+    throw std::runtime_error("cannot serve on port " + std::to_string(options.port) +
+                             " (see the line above)");
+  }
+  running_->thread = std::thread([this] { running_->server.Serve(false); });
+}
+
+EmbeddedServer::~EmbeddedServer() {
+  running_->server.StopSoon();
+  running_->thread.join();
 }

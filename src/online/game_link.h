@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace online {
+
+// Where a Ballista server listens: its site at http://HOST:PORT/ and its
+// game at ws://HOST:PORT/play.
+struct ServerAddress {
+  std::string host;  // a name, an IPv4 address, or an IPv6 address without brackets
+  std::string port;
+};
+
+// A game's link: http://HOST:PORT/#CODE joins the room CODE, with "-watch"
+// after the code it watches. The browser opens it as it stands; the desktop
+// takes it with --join.
+struct GameLink {
+  ServerAddress server;
+  std::string code;
+  bool watch = false;
+};
+
+// Reads "http://HOST[:PORT][/]" (also "ws://", or no scheme); the port is 80
+// when none is given. Nothing, with `problem` set, for anything else.
+std::optional<ServerAddress> ParseServerAddress(std::string_view text, std::string& problem);
+// Reads a server address followed by "#CODE" or "#CODE-watch".
+std::optional<GameLink> ParseGameLink(std::string_view text, std::string& problem);
+// The link that joins `code` (or watches it) on `server`.
+std::string LinkText(const ServerAddress& server, const std::string& code, bool watch = false);
+
+}  // namespace online

@@ -1,0 +1,185 @@
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/set_watcher.h"
+#include "net/messages.h"
+#include "online/link.h"
+#include "pc/host.h"
+#include "pc/host_input.h"
+#include "replay/replay_format.h"
+
+struct Game;
+
+namespace online {
+
+// An online set that cannot go on: the other player left or did not come
+// back, the two games differ, the server refused or went away. `message`
+// tells the player.
+struct SetBroken {
+  std::string message;
+};
+
+// Stands between the virtual PC and its host for one online set, played in
+// lockstep: both machines run the same game, and the side whose turn it is
+// owns the input stream. On its own turn it hands the game the host's input
+// and sends each event with the poll or idle step at which the game read it,
+// and now and then how far its game has gone; on the other's turn it hands
+// the game the events that arrive, each at its step, waiting at a step the
+// other game has not yet passed, and keeps the local input out of the game.
+// After every shot both sides send the state's hash and wait until the
+// server has both. It keeps the set as a replay, as the recorder does
+// offline, so that either side's file plays back on its own.
+class LockstepHost : public Host, private HostInputTap, private SetWatcher {
+ public:
+  LockstepHost(Host& inner, Inbox& inbox) : inner_(inner), inbox_(inbox) {}
+
+  // Plays the set the server started, as `side` (or WATCHING: both sides'
+  // input comes from the server, and nothing is sent but a final leave):
+  // puts `game` at its start.
+  static constexpr int WATCHING = 3;
+  void BeginSet(Game& game, int side, const net::SetStart& start);
+  // After the set, however it ended: gives up the room unless the set was
+  // complete, and returns the replay's bytes ("" when it ran too long).
+  std::string EndSet(Game& game, ReplayEnd end);
+  // Whether the server confirmed this game's result of a complete set, so
+  // that the scoresheet took it.
+  bool ResultAgreed() const { return resultAgreed_; }
+
+  // Hears "Waiting for NAME: 85 s" while the other side is away, and ""
+  // when it is back: for the window's title or the page.
+  std::function<void(const std::string&)> onStatus;
+  // Hears, on a watching game, that the set has reached its final rating.
+  std::function<void()> onSetOver;
+  // Adds the other player to this machine's scoresheet when the name is
+  // new there, just before a complete set is recorded.
+  std::function<void(Game&, const std::string&)> addPlayer;
+  // The most messages a second this side sends: the server refuses a client
+  // faster than a person's game (100 a second after a burst), so a machine
+  // that plays faster is held below it.
+  double sendsPerSecond = 80;
+
+  void Attach(Pc& pc) override;
+  double Now() override;
+  std::tm LocalTime() override;
+  double SecondsSinceMidnight() override;
+  void Poll() override;
+  void Idle(double maxSeconds) override;
+  void SleepUntil(double when) override;
+  void QueueTone(const Tone& tone) override { inner_.QueueTone(tone); }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool Take(const HostInput& input) override;
+  void ShotEnded(Game& game) override;
+  void RoundEnded(Game&) override {}
+  bool ReplayedRanks(HistoryRanks& ranks) override;
+  void RanksShown(const HistoryRanks& ranks) override;
+
+  // Whether the game takes the other side's input now: during the set, on
+  // its turn (and before the sides agree on the start). Outside a set, and
+  // once its outcome is settled, the input is this machine's.
+  bool RemoteInput() const { return writer_ != nullptr && !ended_ && owner_ != side_; }
+  bool Sending() const { return writer_ != nullptr && !ended_ && owner_ == side_; }
+
+  // One poll or idle step begins.
+  void Step();
+  void OwnPoll();
+  void OwnIdle(double maxSeconds);
+  void RemoteIdle(double maxSeconds, bool delivered);
+  // Both sides agree on the state after the shot in play, and on who owns
+  // the stream next.
+  void AgreeOnShot();
+  // After Esc or at the set's end: the rest is each side's own.
+  void EndLockstep(bool leave);
+
+  // This side's input: kept in the replay and, on its turn, sent.
+  void Keep(const HostInput& input);
+  void KeepPendingMove();
+  // Keeps one event in the replay and sends it on this side's turn.
+  void Record(const HostInput& input);
+  void DeliverHeld();
+  void Send(const net::ClientMessage& message);
+  // Tells the other side that this game has gone through step `upTo`.
+  void Report(std::uint64_t upTo);
+  // Tells it that this side's stream stops after the steps reported (a shot
+  // ended, or the set): a game that asks for more has gone its own way.
+  void MarkStreamEnd();
+  // This game needs a step past the end of the other's stream: it sends its
+  // hash for the shot in play, so that the server finds the games apart.
+  [[noreturn]] void Diverged();
+
+  // The other side's events: waits until its game has gone through `step`,
+  // then hands the game what it read there. Returns whether anything came.
+  void AwaitStep(std::uint64_t step);
+  bool DeliverRemote(std::uint64_t step);
+  void Deliver(const net::InputEvent& event);
+
+  // Takes in what the server sent, waiting at most `seconds` for it.
+  void Pump(double seconds);
+  void Handle(const net::ServerMessage& message);
+  [[noreturn]] void Broken(const std::string& message);
+  // The other side is needed now: the set cannot go on if it has left, or
+  // if the connection to the server is gone.
+  void NeedPeer();
+  void ShowWaiting();
+  const std::string& NameOf(int side) const { return names_[side == net::LEFT_SIDE ? 0 : 1]; }
+
+  // The other side's pace: the clock of its game, kept with the inner one.
+  void SwitchOwner(int next);
+  void Anchor();
+  void Pace();
+
+  Host& inner_;
+  Inbox& inbox_;
+  Pc* pc_ = nullptr;
+  Game* game_ = nullptr;
+  int side_ = net::LEFT_SIDE;
+  int owner_ = 0;  // 0 until the sides agree on the start
+  bool ended_ = false;
+  std::array<std::string, 2> names_;
+
+  std::unique_ptr<ReplayWriter> writer_;
+  std::uint64_t calls_ = 0;
+  bool inStep_ = false;
+  bool movePending_ = false;
+  std::vector<HostInput> held_;
+
+  std::uint32_t shot_ = 0;              // the shot in play: 0 before the first
+  std::deque<net::ShotAgreed> agreed_;  // not yet reached by this game
+  std::optional<net::SetResult> result_;
+  bool awaitingResult_ = false;
+  bool resultAgreed_ = false;
+
+  std::uint64_t reported_ = 0;
+  Clock::time_point lastReport_{};
+  double sendTokens_ = 0;
+  Clock::time_point lastSend_{};
+
+  std::deque<net::InputEvent> remote_;
+  std::uint64_t confirmed_ = 0;  // the other game has gone through this step
+  std::optional<std::uint64_t> streamEnd_;
+  int remoteButtons_ = 0;
+  std::optional<Clock::time_point> peerBackBy_;
+  int peerAway_ = 0;
+  int peerLeft_ = 0;  // the side that left the set, once it has
+  bool leaveSent_ = false;
+  std::optional<std::string> linkLost_;  // why the connection ended, once it has
+  long shownSeconds_ = -1;
+
+  double offset_ = 0;  // this machine's clock to the game's, on local input
+  double now_ = 0;     // the game's clock, on the other side's input
+  double anchorVirtual_ = 0;
+  double anchorInner_ = 0;
+};
+
+}  // namespace online

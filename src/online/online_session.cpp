@@ -1,0 +1,113 @@
+#include "online/online_session.h"
+
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "core/game.h"
+#include "core/panel_text.h"
+#include "input/wait_for_input.h"
+#include "online/lockstep_host.h"
+#include "online/online_set.h"
+#include "online/set_start.h"
+#include "players/players_help.h"
+#include "players/scoresheet.h"
+#include "program/main_loop.h"
+#include "ui/windows.h"
+
+namespace online {
+
+namespace {
+
+constexpr int TOP = 9;
+constexpr int LEFT = 6;
+constexpr int RIGHT = 75;
+constexpr int TEXT_COLOUR = 15;
+constexpr int NOTE_COLOUR = 14;
+
+// A window on the text screen with a few lines of text.
+void ShowNotice(Game& game, const std::vector<std::string>& lines) {
+  const int bottom = TOP + static_cast<int>(lines.size()) + 1;
+  DrawShadowedWindow(game, TOP, LEFT, bottom, RIGHT, 11, 1);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    const int width = RIGHT - LEFT - 3;
+    const std::string shown =
+        line.size() > static_cast<std::size_t>(width) ? line.substr(0, width) : line;
+    WriteAt(game, TOP + 1 + static_cast<int>(i), LEFT + 2, i == 0 ? NOTE_COLOUR : TEXT_COLOUR,
+            shown);
+  }
+}
+
+void ShowOutcome(Game& game, const std::vector<std::string>& lines) {
+  std::vector<std::string> shown = lines;
+  shown.emplace_back("Press any key");
+  ShowNotice(game, shown);
+  WaitForInput(game);
+}
+
+// The player chooses one name, their own: the scoresheet as it chooses a
+// player against the computer.
+std::string ChooseYourself(Game& game) {
+  GameState& state = game.state;
+  const int opponent = state.opponent;
+  state.opponent = OPPONENT_COMPUTER;
+  DrawPlayersHelp(game);
+  do {
+    RunScoresheet(game);
+  } while (state.playerCount == 0);
+  state.opponent = opponent;
+  return state.selectedNames[1];
+}
+
+}  // namespace
+
+void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineRequest& request,
+                     const std::function<void(const std::string&)>& announceLink) {
+  // The creator's settings are the set's, as the configuration screen left them.
+  LoadSettings(game);
+  const std::string name = ChooseYourself(game);
+  const KeepWaiting keepWaiting = [&game] {
+    while (game.pc.KeyWaiting()) {
+      if (game.pc.ReadKey() == "\x1b") return false;
+    }
+    return true;
+  };
+  OnlineResult result;
+  try {
+    ShowNotice(game, {"Playing online", "Reaching the server..."});
+    Seat seat;
+    if (request.kind == OnlineRequest::Kind::CREATE) {
+      seat = OpenRoom(inbox, name, SettingsOf(game), keepWaiting);
+      const std::string link = LinkText(request.server, seat.code);
+      if (announceLink) announceLink(link);
+      ShowNotice(game, {"Waiting for the other player. Give them this link or code:", link,
+                        "Game code: " + seat.code, "Esc gives up"});
+    } else {
+      seat = JoinRoom(inbox, request.code, name, keepWaiting);
+      ShowNotice(
+          game, {"Joined game " + seat.code + ". Waiting for the set to start...", "Esc gives up"});
+    }
+    const net::SetStart start = AwaitStart(inbox, keepWaiting);
+    result = PlayOnlineSet(game, host, seat.side, start);
+    ReturnFromBattlefield(game);
+  } catch (const SetBroken& broken) {
+    ShowOutcome(game, {"No online set", broken.message});
+    return;
+  }
+  switch (result.outcome) {
+    case OnlineOutcome::RECORDED:
+      ShowOutcome(game, {"The set is over",
+                         "Both games and the server agree: it is on the "
+                         "scoresheet."});
+      break;
+    case OnlineOutcome::ENDED:
+      ShowOutcome(game, {"The set was ended", "Nobody's record changes."});
+      break;
+    case OnlineOutcome::BROKEN:
+      ShowOutcome(game, {"The set stopped", result.message});
+      break;
+  }
+}
+
+}  // namespace online

@@ -1,0 +1,105 @@
+#include "online/online_set.h"
+
+#include <cstdio>
+#include <variant>
+
+#include "core/game.h"
+#include "online/lockstep_host.h"
+#include "pc/files.h"
+#include "program/main_loop.h"
+#include "replay/replay_store.h"
+
+namespace online {
+
+namespace {
+
+constexpr double WAIT_STEP_SECONDS = 0.05;
+
+[[noreturn]] void Refused(const net::Error& error) {
+  throw SetBroken{"The server refused: " + std::string(net::ReasonWord(error.reason)) + "."};
+}
+
+// The next message that is not a note on the way (a peer's arrival, say).
+template <class Wanted>
+Wanted AwaitMessage(Inbox& inbox, const KeepWaiting& keepWaiting) {
+  for (;;) {
+    if (keepWaiting && !keepWaiting()) throw SetBroken{"Given up waiting."};
+    std::optional<net::ServerMessage> message;
+    try {
+      message = inbox.Next(WAIT_STEP_SECONDS);
+    } catch (const LinkLost& lost) {
+      throw SetBroken{"The connection to the server was lost (" + lost.reason + ")."};
+    }
+    if (!message) continue;
+    if (const auto* wanted = std::get_if<Wanted>(&*message)) return *wanted;
+    if (const auto* error = std::get_if<net::Error>(&*message)) Refused(*error);
+    if (std::holds_alternative<net::ShuttingDown>(*message)) {
+      throw SetBroken{"The server is stopping."};
+    }
+    if (std::holds_alternative<net::PeerLeft>(*message)) {
+      throw SetBroken{"The other player left before the set began."};
+    }
+  }
+}
+
+Seat Seated(Inbox& inbox, const KeepWaiting& keepWaiting) {
+  const net::Seated seated = AwaitMessage<net::Seated>(inbox, keepWaiting);
+  return {seated.code, seated.side, seated.token};
+}
+
+std::string SaveKept(const std::string& bytes) {
+  if (bytes.empty()) return "";
+  try {
+    return SaveReplay(bytes);
+  } catch (const FileError& error) {
+    std::fprintf(stderr, "Ballista: replay not saved: %s: %s\n", error.fileName.c_str(),
+                 error.reason.c_str());
+    return "";
+  }
+}
+
+}  // namespace
+
+Seat OpenRoom(Inbox& inbox, const std::string& name, const net::SetSettings& settings,
+              const KeepWaiting& keepWaiting) {
+  inbox.Send(net::Create{.settings = settings, .name = name});
+  return Seated(inbox, keepWaiting);
+}
+
+Seat JoinRoom(Inbox& inbox, const net::RoomCode& code, const std::string& name,
+              const KeepWaiting& keepWaiting) {
+  inbox.Send(net::Join{.code = code, .name = name});
+  return Seated(inbox, keepWaiting);
+}
+
+net::SetStart AwaitStart(Inbox& inbox, const KeepWaiting& keepWaiting) {
+  return AwaitMessage<net::SetStart>(inbox, keepWaiting);
+}
+
+OnlineResult PlayOnlineSet(Game& game, LockstepHost& host, int side, const net::SetStart& start) {
+  OnlineResult result;
+  // The online set is set 1 on both screens; this machine's count goes on after it.
+  const int setNumber = game.state.setNumber;
+  host.BeginSet(game, side, start);
+  ReplayEnd end = ReplayEnd::COMPLETE;
+  try {
+    PlayBattlefieldSet(game);
+    if (game.state.quitRequested != 0) end = ReplayEnd::QUIT;
+  } catch (const SetBroken& broken) {
+    result.outcome = OnlineOutcome::BROKEN;
+    result.message = broken.message;
+    // Its replay plays as far as the set went, like a window closed mid-set.
+    end = ReplayEnd::CLOSED;
+  } catch (const HostClosed&) {
+    SaveKept(host.EndSet(game, ReplayEnd::CLOSED));
+    throw;
+  }
+  result.replay = SaveKept(host.EndSet(game, end));
+  game.state.setNumber = setNumber + 1;
+  if (result.outcome != OnlineOutcome::BROKEN && host.ResultAgreed()) {
+    result.outcome = OnlineOutcome::RECORDED;
+  }
+  return result;
+}
+
+}  // namespace online

@@ -69,25 +69,83 @@ function Checksum(bytes) {
   return sealed;
 }
 
-// The replay with the extended key at `at` moved by one step, resealed.
-function MoveKey(replay, at) {
-  const body = Buffer.from(replay.subarray(0, replay.length - 8));
-  body[at] ^= 0x01;
-  return Buffer.concat([body, Checksum(body)]);
+// Each input of a replay file (docs/replay-format.md): its kind (0 a
+// character, 1 an extended key, ...) and the offset of its code, -1 where
+// it repeats the last code of its kind or is a move.
+function Inputs(replay) {
+  let at = 0;
+  const byte = () => replay[at++];
+  const varint = () => {
+    let value = 0;
+    for (let shift = 1; ; shift *= 128) {
+      const b = byte();
+      value += (b & 0x7F) * shift;
+      if (b < 0x80) return value;
+    }
+  };
+  const text = () => {
+    const length = varint();
+    at += length;
+  };
+  const clock = () => { varint(); at += 5; };
+  at = 16 + 2;  // the magic and the format version
+  text();
+  clock();
+  at += 4;
+  varint();
+  text();
+  text();
+  at += 1;
+  text();
+  at += 1;
+  varint();
+  varint();
+  at += 1;
+  varint();
+  for (let keys = varint(); keys > 0; --keys) text();
+  const inputs = [];
+  for (;;) {
+    let tag = byte();
+    if (tag === 0x22) {
+      varint();
+      tag = byte();
+    }
+    if (tag & 0x80) {
+      const kind = (tag >> 4) & 0x07;
+      if ((tag & 0x07) === 0x07) varint();
+      const repeat = (tag & 0x08) !== 0;
+      inputs.push({kind, code: kind === 2 || repeat ? -1 : at});
+      if (kind === 2) {
+        varint();
+        varint();
+      } else if (!repeat) {
+        at += 1;
+      }
+    } else if (tag === 0x20) {
+      clock();
+    } else if (tag === 0x21) {
+      varint();
+    } else if (tag === 0x30) {
+      at += 8;
+    } else if (tag === 0x31) {
+      varint();
+      varint();
+      varint();
+    } else if (tag === 0x3f) {
+      return inputs;
+    } else {
+      throw new Error(`the replay holds an unknown tag ${tag} at byte ${at - 1}`);
+    }
+  }
 }
 
-// Where an extended key's tag may be (1 001 0 sss, a step count that stays
-// below 7 when its lowest bit changes), from a third of the way in, then
-// from the start: the header holds no key.
-function KeyTags(replay) {
-  const body = replay.length - 8;
-  const at = [];
-  const from = Math.floor(body / 3);
-  for (const i of [...Array(body - from).keys()].map((k) => k + from)
-      .concat([...Array(from).keys()])) {
-    if ((replay[i] & 0xF8) === 0x90 && (replay[i] & 0x07) <= 5) at.push(i);
-  }
-  return at;
+// The replay with the key whose code is at `at` turned the other way: Right
+// and Left (scan codes 77 and 75) differ in one byte. The checksum is made
+// to match again.
+function TurnAround(replay, at) {
+  const body = Buffer.from(replay.subarray(0, replay.length - 8));
+  body[at] ^= 77 ^ 75;
+  return Buffer.concat([body, Checksum(body)]);
 }
 
 test('a set recorded in the page replays on the headless host screen by screen and tone by tone',
@@ -128,30 +186,27 @@ test('a set recorded in the page replays on the headless host screen by screen a
   fs.writeFileSync(file, replay);
   const verified = Verify(file);
   assert.equal(verified.status, 0, `the replay does not verify: ${verified.said}`);
-  assert.match(verified.said, /The set was cut short|Final rating/);
+  assert.match(verified.said, /^Final rating: Webber \d+, Computer \d+$/m);
   const screens = played.filter((line) => line.startsWith('screen ')).length;
   assert.ok(screens > 50, `only ${screens} screens were noted while playing`);
   assert.ok(played.some((line) => line.startsWith('tone ')), 'no tone was noted while playing');
   assert.equal(FirstDifference(played, verified.lines), null,
                `the replay differs from the set played: ${FirstDifference(played, verified.lines)}`);
 
-  // One key moved by a step: the file still reads as a replay, and the set
-  // it plays is not the one played.
-  let tried = 0;
-  let caught = null;
-  for (const at of KeyTags(replay)) {
-    const changed = path.join(work, `changed-${at}.replay`);
-    fs.writeFileSync(changed, MoveKey(replay, at));
-    const run = Verify(changed);
-    ++tried;
-    // A refusal of the file's form says nothing of the comparison: another key.
-    const refused = run.status !== 0 && !/round \d+, shot \d+: /.test(run.said);
-    if (!refused) {
-      caught = run.status !== 0 || FirstDifference(played, run.lines) !== null;
-      assert.ok(caught, `the key at byte ${at} moved by a step went unnoticed: ${run.said}`);
-      break;
-    }
-    assert.ok(tried < 40, 'no key of the replay could be moved without breaking its form');
+  // One aiming key turned the other way: the file still reads as a replay,
+  // but the set it plays is not the one played. (A key moved by a step is
+  // no change where the screen stands still meanwhile: the same set.)
+  const turns = Inputs(replay).filter(
+      (input) => input.kind === 1 && input.code >= 0 && replay[input.code] === 77);
+  assert.ok(turns.length > 0, 'the replay holds no Right key');
+  const key = turns[turns.length - 1];
+  const changed = path.join(work, 'changed.replay');
+  fs.writeFileSync(changed, TurnAround(replay, key.code));
+  const run = Verify(changed);
+  if (run.status !== 0) {
+    assert.match(run.said, /round \d+, shot \d+: /, 'the changed file was refused, not compared');
+  } else {
+    assert.notEqual(FirstDifference(played, run.lines), null,
+                    `the key at byte ${key.code} turned around went unnoticed`);
   }
-  assert.equal(caught, true, 'the replay holds no key that could be moved by a step');
 });

@@ -128,7 +128,8 @@ test('a kept replay plays on the canvas with the desktop\'s keys, then the game 
   await game.WaitFor(/Round +1/, 30);
   await game.WaitFor(/Webber/, 10);
   await WaitTitle(game, 'Ballista - replay x1');
-  assert.match(await status(game), new RegExp(`Watching ${first} x1\\. Space pauses`));
+  const shown = listed.find((entry) => entry.name === first).text;
+  assert.equal((await status(game)).split('. ')[0], `Watching ${shown}, x1`);
   // The keys went to the replay: the button let go of the focus.
   assert.equal(await game.page.evaluate(() => document.activeElement === document.body), true);
 
@@ -192,7 +193,7 @@ test('a dropped replay plays; a file that is none is refused with the reason, an
   await Drop(game, 'from a friend.replay', good);
   await game.WaitFor(/Round +1/, 30);
   await WaitTitle(game, 'Ballista - replay x1');
-  assert.match(await status(game), /Watching from a friend\.replay x1/);
+  assert.match(await status(game), /^Watching from a friend\.replay, x1\. /);
   await game.Keys('Escape');
   await game.WaitFor('Game Configuration', 20);
   await WaitTitle(game, 'Ballista');

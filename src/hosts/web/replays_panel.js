@@ -158,7 +158,8 @@
     if (file) {
       var pacing = 'x' + pace + (paused ? ' (paused)' : '');
       document.title = 'Ballista - replay ' + pacing;
-      Say('Watching ' + file.replace(/^.*\//, '') + ' ' + pacing + '. Space pauses, Right ' +
+      var set = Describe(file.replace(/^.*\//, ''));
+      Say('Watching ' + (set.when + ' ' + set.who).trim() + ', ' + pacing + '. Space pauses, Right ' +
           'skips to the next shot, PgDn to the next round, + and - change the pace, Esc ends.',
           false);
     } else {

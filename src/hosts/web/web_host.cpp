@@ -64,7 +64,7 @@ struct WebHost::Impl {
   Pc* pc = nullptr;
   std::unique_ptr<ScreenTracker> screen;  // while a Pc is attached
   bool open = false;
-  bool interrupted = false;  // the run ends at its next step or wait
+  bool interrupted = false;            // the run ends at its next step or wait
   std::vector<std::uint32_t> scratch;  // a changed rectangle as canvas pixels
   long inputEvents = 0;
   double lastInput = -NEVER;

@@ -58,6 +58,9 @@ async function WaitUntil(condition, what, seconds = 20) {
 }
 
 const title = (game) => game.page.title();
+// Whether the keys reach the game: nothing in the panel has the focus.
+const gameHasKeys = (game) => game.page.evaluate(
+    () => !document.getElementById('replays').contains(document.activeElement));
 const status = (game) => game.page.$eval('#replays-status', (element) => element.textContent);
 
 async function WaitTitle(game, wanted) {
@@ -131,7 +134,7 @@ test('a kept replay plays on the canvas with the desktop\'s keys, then the game 
   const shown = listed.find((entry) => entry.name === first).text;
   assert.equal((await status(game)).split('. ')[0], `Watching ${shown}, x1`);
   // The keys went to the replay: the button let go of the focus.
-  assert.equal(await game.page.evaluate(() => document.activeElement === document.body), true);
+  assert.equal(await gameHasKeys(game), true);
 
   await game.Keys('Equal');
   await WaitTitle(game, 'Ballista - replay x4');
@@ -235,9 +238,12 @@ test('keys in the panel stay there; a click or Esc hands them back to the game',
     window.addEventListener('keydown', (event) => window.gameKeys.push(event.code));
   });
   const gameKeys = () => game.page.evaluate(() => window.gameKeys.splice(0));
-  // From the keyboard: the toggle opens the panel, and no key used there
+  // Tab goes to the picture, whose keys are the game's, then to the panel.
+  await game.Keys('Tab', 'ArrowDown', 'Tab');
+  assert.deepEqual(await gameKeys(), ['Tab', 'ArrowDown', 'Tab']);
+  assert.equal(await game.page.evaluate(() => document.activeElement.id), 'replays-toggle');
+  // From the keyboard the toggle opens the panel, and no key used there
   // reaches the game (Enter would leave its screen, Esc end it).
-  await game.page.focus('#replays-toggle');
   await game.Keys('Enter');
   await WaitUntil(() => game.page.$eval('#replays-toggle', (toggle) => toggle.ariaExpanded === 'true'),
                   'Enter on the toggle did not open the panel');
@@ -246,12 +252,12 @@ test('keys in the panel stay there; a click or Esc hands them back to the game',
   assert.deepEqual(await gameKeys(), []);
   assert.match(await game.Text(), /Game Configuration/);
   assert.equal(await game.page.$eval('#replays-toggle', (toggle) => toggle.ariaExpanded), 'false');
-  assert.equal(await game.page.evaluate(() => document.activeElement === document.body), true);
+  assert.equal(await gameHasKeys(game), true);
   await sleep(300);
   assert.equal(await game.Ended(), false);
   // A click on the toggle leaves the keys with the game.
   await game.page.click('#replays-toggle');
-  assert.equal(await game.page.evaluate(() => document.activeElement === document.body), true);
+  assert.equal(await gameHasKeys(game), true);
   await game.Keys('Enter');
   assert.deepEqual(await gameKeys(), ['Enter']);
   await game.WaitFor('Select a Computer Skill Level');

@@ -113,6 +113,12 @@
     if (failed) Open(true);
   }
 
+  // The picture takes the focus (the game hears the keys wherever the focus
+  // is outside this panel), so that Tab goes from the game to the panel and back.
+  function BackToGame() {
+    document.getElementById('pointer').focus({preventScroll: true});
+  }
+
   function Open(open) {
     body.hidden = !open;
     toggle.setAttribute('aria-expanded', String(open));
@@ -179,7 +185,7 @@
     if (!button) return;
     if (button.dataset.action === 'play') {
       // The replay's keys go to the game from here on.
-      button.blur();
+      BackToGame();
       Watch(FOLDER + '/' + button.dataset.name);
     } else {
       if (event.detail > 0) button.blur();
@@ -193,7 +199,7 @@
     event.stopPropagation();
     if (event.key === 'Escape') {
       Open(false);
-      document.activeElement.blur();
+      BackToGame();
     }
   });
 

@@ -264,3 +264,28 @@ test('keys in the panel stay there; a click or Esc hands them back to the game',
   assert.deepEqual(game.problems, []);
   await game.page.close();
 });
+
+test('watching a replay in the middle of a set keeps that set, cut short, as closing the page would',
+     async () => {
+  const game = await Open();
+  await game.WaitFor('Game Configuration', 40);
+  await game.ToScoresheet();
+  await game.Keys('Enter');
+  await game.WaitFor(/Round +1/, 30);
+  await OpenPanel(game);
+  const before = await WaitListed(game, 2);
+  await game.page.click(`#replays-list button[data-action="play"][data-name="${first}"]`);
+  await WaitTitle(game, 'Ballista - replay x1');
+  // Another replay asked for meanwhile takes the canvas from this one.
+  await Drop(game, 'second look.replay', fs.readFileSync(path.join(downloads, first)));
+  await WaitUntil(async () => /^Watching second look\.replay, x1\. /.test(await status(game)),
+                  async () => `the dropped replay did not take over: ${await status(game)}`);
+  await game.Keys('Escape');
+  await game.WaitFor('Game Configuration', 20);
+  const after = await WaitListed(game, 3);
+  assert.deepEqual(after.slice(1), before);
+  assert.match(after[0].name, /_Webber_vs_Computer\.replay$/);
+  assert.ok(after[0].name > before[0].name, `${after[0].name} is not the newest`);
+  assert.deepEqual(game.problems, []);
+  await game.page.close();
+});

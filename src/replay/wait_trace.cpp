@@ -2,11 +2,30 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <string_view>
 
 #include "pc/pc.h"
 #include "replay/bytes.h"
+
+namespace {
+
+// The pixels eight at a time, as one little-endian word each: the sky
+// changes the screen at almost every wait, and the desktop's and the
+// browser's builds must note the same screens (the library's string hash
+// differs between them).
+std::uint64_t PixelsHash(const std::vector<std::uint8_t>& pixels) {
+  constexpr std::uint64_t PRIME = 1099511628211ULL;
+  std::uint64_t value = 14695981039346656037ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= pixels.size(); i += 8) {
+    std::uint64_t word = 0;
+    for (int b = 0; b < 8; ++b) word |= static_cast<std::uint64_t>(pixels[i + b]) << (8 * b);
+    value = (value ^ word) * PRIME;
+  }
+  for (; i < pixels.size(); ++i) value = (value ^ pixels[i]) * PRIME;
+  return value;
+}
+
+}  // namespace
 
 void WaitTraceHost::Attach(Pc& pc) {
   pc_ = &pc;
@@ -38,11 +57,7 @@ void WaitTraceHost::NoteScreen() {
   hash.Add(static_cast<std::uint64_t>(screen.Width()) * 10000 +
            static_cast<std::uint64_t>(screen.Height()));
   for (const int colour : screen.Palette()) hash.Add(static_cast<std::uint64_t>(colour));
-  // The pixels through the library's hash, which takes words, not bytes: the
-  // sky changes the screen at almost every wait.
-  const std::vector<std::uint8_t>& pixels = screen.Pixels();
-  hash.Add(std::hash<std::string_view>{}(
-      std::string_view(reinterpret_cast<const char*>(pixels.data()), pixels.size())));
+  hash.Add(PixelsHash(screen.Pixels()));
   char text[32];
   std::snprintf(text, sizeof text, "screen %016llx", static_cast<unsigned long long>(hash.Value()));
   if (text == lastScreen_) return;

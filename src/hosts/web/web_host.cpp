@@ -64,6 +64,7 @@ struct WebHost::Impl {
   Pc* pc = nullptr;
   std::unique_ptr<ScreenTracker> screen;  // while a Pc is attached
   bool open = false;
+  bool interrupted = false;            // the run ends at its next step or wait
   std::vector<std::uint32_t> scratch;  // a changed rectangle as canvas pixels
   long inputEvents = 0;
   double lastInput = -NEVER;
@@ -290,12 +291,17 @@ struct WebHost::Impl {
       const double now = Now();
       ShowPointer();
       StopSoundWhenDone(now);
-      const bool done = (untilInput && inputEvents != inputBefore) || now >= deadline;
+      const bool done =
+          interrupted || (untilInput && inputEvents != inputBefore) || now >= deadline;
       const double wake = done ? now : std::min(deadline, NextChange(now));
       RequestPresentIfDirty(now, wake);
       if (done) return;
       ballista_wait(std::max(0.0, wake - now));
     }
+  }
+
+  void ThrowIfInterrupted() const {
+    if (interrupted) throw HostClosed{};
   }
 };
 
@@ -372,6 +378,23 @@ void WebHost::Close() {
   ballista_ended(errorMessage_.c_str());
 }
 
+void WebHost::Interrupt() {
+  impl_->interrupted = true;
+  ballista_wake();
+}
+
+bool WebHost::TakeInterrupt() {
+  const bool interrupted = impl_->interrupted;
+  impl_->interrupted = false;
+  return interrupted;
+}
+
+void WebHost::Detach() {
+  impl_->pc = nullptr;
+  impl_->screen.reset();
+  if (activeHost == impl_.get()) activeHost = nullptr;
+}
+
 void WebHost::Attach(Pc& pc) {
   impl_->pc = &pc;
   impl_->screen = std::make_unique<ScreenTracker>(pc);
@@ -392,15 +415,22 @@ double WebHost::SecondsSinceMidnight() {
 }
 
 // Events arrive by themselves while the program waits; busy loops have
-// nothing to pump, and pictures go out at the next wait.
-void WebHost::Poll() {}
+// nothing to pump, and pictures go out at the next wait. Only the page's
+// wish to show a replay instead ends the run here.
+void WebHost::Poll() {
+  impl_->ThrowIfInterrupted();
+}
 
 void WebHost::Idle(double maxSeconds) {
+  impl_->ThrowIfInterrupted();
   impl_->WaitUntil(impl_->Now() + std::max(0.0, maxSeconds), true);
+  impl_->ThrowIfInterrupted();
 }
 
 void WebHost::SleepUntil(double when) {
+  impl_->ThrowIfInterrupted();
   impl_->WaitUntil(when, false);
+  impl_->ThrowIfInterrupted();
 }
 
 void WebHost::QueueTone(const Tone& tone) {

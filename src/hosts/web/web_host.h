@@ -20,6 +20,14 @@ class WebHost : public Host {
   void ReportError(const std::string& message);
   // The program has ended: input is no longer taken and the page says so.
   void Close();
+  // Ends the program's current run at its next step or wait, as if the page
+  // were closed (a set in play is kept, cut short), so that the page can
+  // show something else on the canvas.
+  void Interrupt();
+  // Whether the last run ended for that; clears it for the next run.
+  bool TakeInterrupt();
+  // The Pc attached is gone: no input or picture reaches it any more.
+  void Detach();
 
   void Attach(Pc& pc) override;
   double Now() override;

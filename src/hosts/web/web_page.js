@@ -218,15 +218,23 @@ mergeInto(LibraryManager.library, {
       });
     },
 
+    // Every change of the files is synced (where the store keeps them) and
+    // told to the page's replays panel, which lists what the store holds.
     watchStore: function() {
       ['write', 'rename', 'unlink', 'truncate', 'ftruncate', 'mknod'].forEach(function(name) {
         var original = FS[name];
         FS[name] = function() {
           var result = original.apply(this, arguments);
           Ballista.sync();
+          Ballista.storeChanged();
           return result;
         };
       });
+      Ballista.storeChanged();
+    },
+
+    storeChanged: function() {
+      if (Module['onStoreChange']) Module['onStoreChange']();
     },
 
     whenSynced: function(callback) {
@@ -418,6 +426,7 @@ mergeInto(LibraryManager.library, {
         Ballista.notice('This browser does not let the page keep files: ' +
                         'the settings and the scoresheet last only for this visit.');
         FS.chdir(folder);
+        Ballista.watchStore();
         wakeUp();
       };
       Ballista.claimStore(function() {

@@ -1,0 +1,63 @@
+#include "hosts/web/web_replays.h"
+
+#include <emscripten/emscripten.h>
+
+#include <sstream>
+
+#include "hosts/web/web_host.h"
+#include "program/replay_run.h"
+#include "replay/replay_store.h"
+
+namespace {
+
+// The program's object that takes the page's requests, while there is one.
+PageReplays* taking = nullptr;
+
+}  // namespace
+
+PageReplays::PageReplays(WebHost& host) : host_(host) {
+  taking = this;
+}
+
+PageReplays::~PageReplays() {
+  if (taking == this) taking = nullptr;
+}
+
+std::string PageReplays::Request(const std::string& path) {
+  try {
+    CheckReplay(ReadReplayFile(path));
+  } catch (const ReplayError& error) {
+    return "Ballista: " + path + ": " + error.what();
+  }
+  requested_ = path;
+  host_.Interrupt();
+  return "";
+}
+
+std::optional<std::string> PageReplays::Take() {
+  std::optional<std::string> path;
+  path.swap(requested_);
+  return path;
+}
+
+void PageReplays::Play(const std::string& path) {
+  std::ostringstream out;
+  std::ostringstream err;
+  ballista_replay_state(path.c_str(), 1, 0, "");
+  RunReplay(host_, path, ReplayRun::WATCH, out, err, [&path](int pace, bool paused) {
+    ballista_replay_state(path.c_str(), pace, paused ? 1 : 0, "");
+  });
+  host_.TakeInterrupt();
+  host_.Detach();
+  std::string error = err.str();
+  while (!error.empty() && error.back() == '\n') error.pop_back();
+  ballista_replay_state("", 1, 0, error.c_str());
+}
+
+// Called by the page while the program waits; the answer lasts until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ballista_play_replay(const char* path) {
+  static std::string answer;
+  answer = taking != nullptr ? taking->Request(path)
+                             : "Ballista is not running, so it cannot show the replay.";
+  return answer.c_str();
+}

@@ -1,0 +1,212 @@
+// A set recorded in the page plays back identically on the headless host:
+// it is played in headless Chromium with real keys while the program notes
+// the screen at every wait and every tone, its replay is taken out of the
+// browser's store, and the desktop program's --verify-replay (the headless
+// host) notes the same while it checks the replay. One input byte changed,
+// the checksum made to match again, must make the comparison fail.
+// BALLISTA_NATIVE names the desktop program (ctest passes it).
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import {after, before, test} from 'node:test';
+
+import {FreshProfile, GamePage, LaunchBrowser, ServeSite} from './page_driver.mjs';
+import {PlayShortSet, WaitListed} from './short_set.mjs';
+
+const NATIVE = process.env.BALLISTA_NATIVE;
+const TRACE = '/played.trace';
+
+let site;
+let browser;
+let profile;
+let work;
+
+before(async () => {
+  site = await ServeSite();
+  profile = FreshProfile();
+  browser = await LaunchBrowser(profile);
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'ballista-exact-'));
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (site) site.server.close();
+  for (const folder of [profile, work]) {
+    if (folder) fs.rmSync(folder, {recursive: true, force: true});
+  }
+});
+
+// Plays the replay `file` on the headless host; returns its status, its
+// words and its trace's lines.
+function Verify(file) {
+  const trace = `${file}.trace`;
+  const run = spawnSync(NATIVE, ['--verify-replay', file], {
+    env: {...process.env, BALLISTA_WAIT_TRACE: trace}, encoding: 'utf8', timeout: 120000,
+  });
+  assert.equal(run.error, undefined, `${NATIVE} did not run: ${run.error}`);
+  const lines = fs.existsSync(trace) ? fs.readFileSync(trace, 'utf8').split('\n') : [];
+  return {status: run.status, said: run.stdout + run.stderr, lines};
+}
+
+// The first line where two traces part, for a readable failure.
+function FirstDifference(played, replayed) {
+  for (let i = 0; i < Math.max(played.length, replayed.length); ++i) {
+    if (played[i] !== replayed[i]) {
+      return `line ${i + 1}: played "${played[i]}", replayed "${replayed[i]}"`;
+    }
+  }
+  return null;
+}
+
+// 64-bit FNV-1a, the replay file's checksum.
+function Checksum(bytes) {
+  let hash = 14695981039346656037n;
+  for (const byte of bytes) hash = ((hash ^ BigInt(byte)) * 1099511628211n) & 0xFFFFFFFFFFFFFFFFn;
+  const sealed = Buffer.alloc(8);
+  sealed.writeBigUInt64LE(hash);
+  return sealed;
+}
+
+// Each input of a replay file (docs/replay-format.md): its kind (0 a
+// character, 1 an extended key, ...) and the offset of its code, -1 where
+// it repeats the last code of its kind or is a move.
+function Inputs(replay) {
+  let at = 0;
+  const byte = () => replay[at++];
+  const varint = () => {
+    let value = 0;
+    for (let shift = 1; ; shift *= 128) {
+      const b = byte();
+      value += (b & 0x7F) * shift;
+      if (b < 0x80) return value;
+    }
+  };
+  const text = () => {
+    const length = varint();
+    at += length;
+  };
+  const clock = () => { varint(); at += 5; };
+  at = 16 + 2;  // the magic and the format version
+  text();
+  clock();
+  at += 4;
+  varint();
+  text();
+  text();
+  at += 1;
+  text();
+  at += 1;
+  varint();
+  varint();
+  at += 1;
+  varint();
+  for (let keys = varint(); keys > 0; --keys) text();
+  const inputs = [];
+  for (;;) {
+    let tag = byte();
+    if (tag === 0x22) {
+      varint();
+      tag = byte();
+    }
+    if (tag & 0x80) {
+      const kind = (tag >> 4) & 0x07;
+      if ((tag & 0x07) === 0x07) varint();
+      const repeat = (tag & 0x08) !== 0;
+      inputs.push({kind, code: kind === 2 || repeat ? -1 : at});
+      if (kind === 2) {
+        varint();
+        varint();
+      } else if (!repeat) {
+        at += 1;
+      }
+    } else if (tag === 0x20) {
+      clock();
+    } else if (tag === 0x21) {
+      varint();
+    } else if (tag === 0x30) {
+      at += 8;
+    } else if (tag === 0x31) {
+      varint();
+      varint();
+      varint();
+    } else if (tag === 0x3f) {
+      return inputs;
+    } else {
+      throw new Error(`the replay holds an unknown tag ${tag} at byte ${at - 1}`);
+    }
+  }
+}
+
+// The replay with the key whose code is at `at` turned the other way: Right
+// and Left (scan codes 77 and 75) differ in one byte. The checksum is made
+// to match again.
+function TurnAround(replay, at) {
+  const body = Buffer.from(replay.subarray(0, replay.length - 8));
+  body[at] ^= 77 ^ 75;
+  return Buffer.concat([body, Checksum(body)]);
+}
+
+test('a set recorded in the page replays on the headless host screen by screen and tone by tone',
+     async () => {
+  assert.ok(NATIVE && fs.existsSync(NATIVE),
+            'BALLISTA_NATIVE must name the desktop program (ctest passes it)');
+  const page = await browser.newPage();
+  await page.setViewport({width: 1000, height: 700});
+  // The program notes its waits and tones where BALLISTA_WAIT_TRACE says,
+  // as the desktop's test has it: the page's Module gets the variable in.
+  await page.evaluateOnNewDocument((trace) => {
+    let module;
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      get() { return module; },
+      set(value) {
+        module = value;
+        module.preRun = [() => { ENV.BALLISTA_WAIT_TRACE = trace; }];
+      },
+    });
+  }, TRACE);
+  const game = new GamePage(page);
+  await page.goto(site.url);
+  await game.WaitFor('Game Configuration', 40);
+  await game.ChooseComputer();
+  await PlayShortSet(game, 'Webber', 2);
+  const [listed] = await WaitListed(game, 1);
+  // Esc ends the program, which writes its trace.
+  await game.Keys('Escape');
+  await game.WaitEnded();
+  const read = (file) => page.evaluate((name) => Array.from(FS.readFile(name)), file);
+  const played = Buffer.from(await read(TRACE)).toString('utf8').split('\n');
+  const replay = Buffer.from(await read(`/ballista/replays/${listed.name}`));
+  assert.deepEqual(game.problems, []);
+  await page.close();
+
+  const file = path.join(work, listed.name);
+  fs.writeFileSync(file, replay);
+  const verified = Verify(file);
+  assert.equal(verified.status, 0, `the replay does not verify: ${verified.said}`);
+  assert.match(verified.said, /^Final rating: Webber \d+, Computer \d+$/m);
+  const screens = played.filter((line) => line.startsWith('screen ')).length;
+  assert.ok(screens > 50, `only ${screens} screens were noted while playing`);
+  assert.ok(played.some((line) => line.startsWith('tone ')), 'no tone was noted while playing');
+  assert.equal(FirstDifference(played, verified.lines), null,
+               `the replay differs from the set played: ${FirstDifference(played, verified.lines)}`);
+
+  // One aiming key turned the other way: the file still reads as a replay,
+  // but the set it plays is not the one played. (A key moved by a step is
+  // no change where the screen stands still meanwhile: the same set.)
+  const turns = Inputs(replay).filter(
+      (input) => input.kind === 1 && input.code >= 0 && replay[input.code] === 77);
+  assert.ok(turns.length > 0, 'the replay holds no Right key');
+  const key = turns[turns.length - 1];
+  const changed = path.join(work, 'changed.replay');
+  fs.writeFileSync(changed, TurnAround(replay, key.code));
+  const run = Verify(changed);
+  if (run.status !== 0) {
+    assert.match(run.said, /round \d+, shot \d+: /, 'the changed file was refused, not compared');
+  } else {
+    assert.notEqual(FirstDifference(played, run.lines), null,
+                    `the key at byte ${key.code} turned around went unnoticed`);
+  }
+});

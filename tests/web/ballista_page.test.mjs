@@ -47,6 +47,13 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        assert.match(text, /Video Mode\W+EGA/);
        assert.match(text, /Opponent\W+HUMAN/);
 
+       // The page makes its sound by itself once the first picture is up.
+       const prepared = Date.now() + 20000;
+       while (!(await game.page.evaluate(() => Ballista.sendSound !== null))) {
+         assert.ok(Date.now() < prepared, 'the page never made its sound');
+         await sleep(100);
+       }
+
        // The opponent becomes the computer; Enter asks for its skill, then the scoresheet.
        await game.Keys('ArrowUp', 'ArrowRight');
        await game.WaitFor(/Opponent\W+COMPUTER/);
@@ -55,7 +62,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        await game.Keys('Enter');
        screen = await game.WaitFor('ScoreSheet & Player Selection');
        assert.doesNotMatch(screen.rows.join('\n'), /Webber/);
-       // The first key started the sound, and the keys' clicks play through it.
+       // The keys' clicks play through it.
        const sounded = Date.now() + 10000;
        while (!(await game.page.evaluate(() => Module.soundBlocksPlayed > 0))) {
          assert.ok(Date.now() < sounded, 'no sound played');

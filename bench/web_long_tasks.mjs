@@ -1,11 +1,13 @@
 // The page's main-thread tasks over 50 ms (no pass or fail) through a game
-// as a person plays it: start-up to the first picture, the first key (which
-// makes the sound), the configuration screens, the start of a set, aiming,
-// a shot and the computer's reply, and F3's new landscape. Each run counts
-// them with a long-task observer, in a fresh profile; then traced runs
-// (Chrome's trace with V8's sampling profiler) say what each one was: the
-// trace events inside it and the functions its samples fell in. Tracing
-// slows the page, so the traced runs' durations are not the figures.
+// as a person plays it: start-up to the first picture, the first key, the
+// configuration screens, the start of a set, aiming, a shot and the
+// computer's reply, and F3's new landscape. Each run counts them with a
+// long-task observer, in a fresh profile, and finds each in a light trace
+// (top-level tasks only) for the CPU time its thread spent: on a loaded
+// machine a task waits for a core and lasts longer than its work. Then
+// fully traced runs (with V8's sampling profiler) say what each task was:
+// the trace events inside it and the functions its samples fell in. The
+// full trace slows the page, so those runs' durations are not the figures.
 //
 // Usage: scripts/setup-web.sh && node bench/web_long_tasks.mjs [runs] [traced runs]
 // (default 5 and 1). BALLISTA_WEB_SITE picks another built site: one linked
@@ -22,6 +24,7 @@ const LONG_MS = 50;
 // the next display frames).
 const SETTLE_MS = 1500;
 
+const LIGHT_CATEGORIES = ['toplevel', 'blink.user_timing'];
 const TRACE_CATEGORIES = [
   'toplevel', 'devtools.timeline', 'disabled-by-default-devtools.timeline', 'v8.execute',
   'blink.user_timing', 'disabled-by-default-v8.cpu_profiler',
@@ -150,7 +153,7 @@ async function PlayOnce(url, traced) {
       }).observe({type: 'longtask', buffered: true});
     });
     await page.setViewport({width: 1000, height: 700});
-    if (traced) await page.tracing.start({categories: TRACE_CATEGORIES});
+    await page.tracing.start({categories: traced ? TRACE_CATEGORIES : LIGHT_CATEGORIES});
     const game = new GamePage(NotingPage(page));
     const starts = [];
     for (const [name, step] of PHASES) {
@@ -162,9 +165,15 @@ async function PlayOnce(url, traced) {
       await step(game, url);
       await sleep(SETTLE_MS);
     }
-    const trace = traced ? JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8')) : null;
+    const trace = JSON.parse(Buffer.from(await page.tracing.stop()).toString('utf8'));
     const {tasks, spans} = await page.evaluate(
         () => ({tasks: window.benchLongTasks, spans: window.benchSpans}));
+    const main = MainThread(trace, starts);
+    for (const task of tasks) {
+      const match = main.tasks.find((event) => Math.abs(event.start - task.start) < 3 &&
+                                               Math.abs(event.duration - task.duration) < 3);
+      task.cpu = match ? match.cpu : NaN;
+    }
     const phases = PHASES.map(([name], index) => {
       const inPhase = tasks.filter((task) => task.start >= starts[index] &&
                                              (index + 1 === starts.length || task.start < starts[index + 1]));
@@ -296,8 +305,10 @@ function SampledFunctions(task, samples) {
       ([name, count]) => `${Math.round((100 * count) / inside.length)} % ${name}`);
 }
 
-// Each traced long task with its phase, its events and its samples.
-function Attribute({trace, starts, spans}) {
+// The page's main thread in the trace (where the bench's marks are): its
+// events, and its top-level tasks in ms of the page's clock with their CPU
+// time.
+function MainThread(trace, starts) {
   const events = trace.traceEvents;
   const marks = events.filter((event) => event.name && event.name.startsWith('bench:'));
   if (marks.length === 0) throw new Error('the trace holds none of the phase marks');
@@ -306,19 +317,29 @@ function Attribute({trace, starts, spans}) {
   const firstMark = marks.find((event) => event.name === `bench:${PHASES[1][0]}`);
   const offset = firstMark.ts - starts[1] * 1000;
   const thread = ThreadEvents(events, pid, tid);
-  const samples = Samples(events, pid, tid);
+  const tasks = [];
   let outer = -1;
-  const report = [];
   for (const event of thread) {
     if (!/RunTask/.test(event.name) || event.ts < outer) continue;
     outer = event.ts + event.dur;
+    tasks.push({event, start: (event.ts - offset) / 1000, duration: event.dur / 1000,
+                cpu: event.tdur === undefined ? NaN : event.tdur / 1000});
+  }
+  return {pid, tid, thread, tasks};
+}
+
+// Each traced long task with its phase, its events and its samples.
+function Attribute({trace, starts, spans}) {
+  const {pid, tid, thread, tasks} = MainThread(trace, starts);
+  const samples = Samples(trace.traceEvents, pid, tid);
+  const report = [];
+  for (const {event, start: pageTime} of tasks) {
     if (event.dur < LONG_MS * 1000) continue;
-    const pageTime = (event.ts - offset) / 1000;
-    let phase = 0;
-    while (phase + 1 < starts.length && pageTime >= starts[phase + 1]) ++phase;
     // Its thread's CPU time beside the wall time: on a loaded machine the
     // thread waits for a core, and the task looks longer than its work.
     const cpu = event.tdur === undefined ? '' : ` (${(event.tdur / 1000).toFixed(0)} ms of CPU)`;
+    let phase = 0;
+    while (phase + 1 < starts.length && pageTime >= starts[phase + 1]) ++phase;
     const heading = `  ${PHASES[phase][0]}: ${(event.dur / 1000).toFixed(0)} ms${cpu} at ` +
                     `${pageTime.toFixed(0)} ms`;
     if (BenchOwn({start: pageTime, duration: event.dur / 1000}, spans)) {
@@ -344,20 +365,24 @@ try {
     const {phases} = await PlayOnce(url);
     loads.push(os.loadavg()[0]);
     runs.push(phases);
-    console.log(`run ${i + 1}, tasks over ${LONG_MS} ms: ${phases.map(({name, tasks}) =>
-        `${name} [${tasks.map((task) => task.duration.toFixed(0)).join(', ')}]`).join('; ')}; ` +
+    console.log(`run ${i + 1}, tasks over ${LONG_MS} ms as wall/CPU ms: ${phases.map(({name, tasks}) =>
+        `${name} [${tasks.map((task) => `${task.duration.toFixed(0)}/${task.cpu.toFixed(0)}`)
+                         .join(', ')}]`).join('; ')}; ` +
                 `the bench's own reads of the screen: ${
                     phases.reduce((sum, phase) => sum + phase.benchOwn, 0)}`);
   }
   if (RUNS > 0) {
-    console.log(`medians of ${RUNS} runs: count of tasks over ${LONG_MS} ms, the longest (ms), ` +
-                `their sum (ms)`);
+    console.log(`medians of ${RUNS} runs: tasks over ${LONG_MS} ms, the longest of them (ms), ` +
+                `their sum (ms); the most CPU one of them took (ms), tasks that took over ` +
+                `${LONG_MS} ms of CPU`);
     PHASES.forEach(([name], index) => {
-      const tasks = runs.map((phases) => phases[index].tasks.map((task) => task.duration));
-      const longest = median(tasks.map((list) => Math.max(0, ...list)));
-      const sum = median(tasks.map((list) => list.reduce((a, b) => a + b, 0)));
-      console.log(`  ${name.padEnd(14)} ${median(tasks.map((list) => list.length))}  ` +
-                  `${longest.toFixed(0).padStart(5)}  ${sum.toFixed(0).padStart(5)}`);
+      const tasks = runs.map((phases) => phases[index].tasks);
+      const figure = (of) => median(tasks.map(of)).toFixed(0).padStart(5);
+      console.log(`  ${name.padEnd(14)}${figure((list) => list.length)}` +
+                  `${figure((list) => Math.max(0, ...list.map((task) => task.duration)))}` +
+                  `${figure((list) => list.reduce((sum, task) => sum + task.duration, 0))}` +
+                  `${figure((list) => Math.max(0, ...list.map((task) => task.cpu || 0)))}` +
+                  `${figure((list) => list.filter((task) => task.cpu > LONG_MS).length)}`);
     });
   }
   for (let i = 0; i < TRACED_RUNS; ++i) {

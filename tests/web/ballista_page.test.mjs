@@ -89,6 +89,36 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        const menBefore = Panel(screen).men1;
        assert.equal(menBefore, 100);
 
+       // The host's arrow, on its canvas over the picture where the mouse is:
+       // black outline, white fill, nothing else.
+       await game.page.mouse.move(300, 300, {steps: 4});
+       const arrowShown = Date.now() + 10000;
+       const drawnArrow = () => game.page.evaluate(() => {
+         const canvas = document.getElementById('pointer');
+         const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+         const colours = new Set();
+         const box = {left: Infinity, top: Infinity, right: -1, bottom: -1};
+         for (let y = 0; y < canvas.height; ++y) {
+           for (let x = 0; x < canvas.width; ++x) {
+             const i = (y * canvas.width + x) * 4;
+             if (data[i + 3] === 0) continue;
+             colours.add(Array.from(data.subarray(i, i + 4)).join(','));
+             box.left = Math.min(box.left, x);
+             box.top = Math.min(box.top, y);
+             box.right = Math.max(box.right, x);
+             box.bottom = Math.max(box.bottom, y);
+           }
+         }
+         return {colours: [...colours].sort(),
+                 size: `${box.right - box.left + 1}x${box.bottom - box.top + 1}`};
+       });
+       let arrow;
+       while ((arrow = await drawnArrow()).colours.length === 0) {
+         assert.ok(Date.now() < arrowShown, 'the arrow never showed');
+         await sleep(100);
+       }
+       assert.deepEqual(arrow, {colours: ['0,0,0,255', '255,255,255,255'], size: '11x17'});
+
        // A click on "[Shoot Weapon]", through the page's scaling, fires: the
        // shot costs the shooter 6 to 14 men.
        const shootRow = screen.rows.findIndex((row) => row.includes('[Shoot Weapon]'));

@@ -275,8 +275,13 @@ mergeInto(LibraryManager.library, {
     BallistaView.open(Ballista.screen);
     Ballista.pointer = document.getElementById('pointer');
     Ballista.pointerContext = Ballista.pointer.getContext('2d');
+    // The arrow on a canvas of its own: drawing a canvas costs the browser
+    // far less than putting pixels, which it does at every move.
     var pixels = new Uint8ClampedArray(HEAPU8.slice(arrow, arrow + width * height * 4));
-    Ballista.arrow = new ImageData(pixels, width, height);
+    Ballista.arrow = document.createElement('canvas');
+    Ballista.arrow.width = width;
+    Ballista.arrow.height = height;
+    Ballista.arrow.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     Ballista.yieldChannel = new MessageChannel();
     Ballista.yieldChannel.port1.onmessage = function() {
       if (Ballista.waker) Ballista.waker();
@@ -374,7 +379,7 @@ mergeInto(LibraryManager.library, {
     if (!visible) return;
     var x = Math.floor(fx * Ballista.pointer.width);
     var y = Math.floor(fy * Ballista.pointer.height);
-    context.putImageData(Ballista.arrow, x, y);
+    context.drawImage(Ballista.arrow, x, y);
     Ballista.arrowAt = [x, y];
   },
 

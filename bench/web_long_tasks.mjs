@@ -20,6 +20,9 @@ import {FreshProfile, GamePage, LaunchBrowser, ServeSite, sleep} from '../tests/
 const RUNS = parseInt(process.argv[2] || '5', 10);
 const TRACED_RUNS = parseInt(process.argv[3] || '1', 10);
 const LONG_MS = 50;
+// Phases whose every task over this many ms the traced runs explain: F3
+// once took 588 ms, so where its time goes is shown even when it is short.
+const DETAILED = {F3: 10};
 // Time after each step for what it started to finish (an idle callback,
 // the next display frames).
 const SETTLE_MS = 1500;
@@ -334,12 +337,12 @@ function Attribute({trace, starts, spans}) {
   const samples = Samples(trace.traceEvents, pid, tid);
   const report = [];
   for (const {event, start: pageTime} of tasks) {
-    if (event.dur < LONG_MS * 1000) continue;
+    let phase = 0;
+    while (phase + 1 < starts.length && pageTime >= starts[phase + 1]) ++phase;
+    if (event.dur < (DETAILED[PHASES[phase][0]] ?? LONG_MS) * 1000) continue;
     // Its thread's CPU time beside the wall time: on a loaded machine the
     // thread waits for a core, and the task looks longer than its work.
     const cpu = event.tdur === undefined ? '' : ` (${(event.tdur / 1000).toFixed(0)} ms of CPU)`;
-    let phase = 0;
-    while (phase + 1 < starts.length && pageTime >= starts[phase + 1]) ++phase;
     const heading = `  ${PHASES[phase][0]}: ${(event.dur / 1000).toFixed(0)} ms${cpu} at ` +
                     `${pageTime.toFixed(0)} ms`;
     if (BenchOwn({start: pageTime, duration: event.dur / 1000}, spans)) {
@@ -366,12 +369,13 @@ try {
     loads.push(os.loadavg()[0]);
     runs.push(phases);
     console.log(`run ${i + 1}, tasks over ${LONG_MS} ms as wall/CPU ms: ${phases.map(({name, tasks}) =>
-        `${name} [${tasks.map((task) => `${task.duration.toFixed(0)}/${task.cpu.toFixed(0)}`)
+        `${name} [${tasks.map((task) => `${task.duration.toFixed(0)}/${Number.isNaN(task.cpu) ? '?' : task.cpu.toFixed(0)}`)
                          .join(', ')}]`).join('; ')}; ` +
                 `the bench's own reads of the screen: ${
                     phases.reduce((sum, phase) => sum + phase.benchOwn, 0)}`);
   }
   if (RUNS > 0) {
+    console.log('(? where the trace held no task that matched)');
     console.log(`medians of ${RUNS} runs: tasks over ${LONG_MS} ms, the longest of them (ms), ` +
                 `their sum (ms); the most CPU one of them took (ms), tasks that took over ` +
                 `${LONG_MS} ms of CPU`);
@@ -388,7 +392,8 @@ try {
   for (let i = 0; i < TRACED_RUNS; ++i) {
     const played = await PlayOnce(url, true);
     loads.push(os.loadavg()[0]);
-    console.log(`traced run ${i + 1} (slowed by the trace), tasks over ${LONG_MS} ms:`);
+    console.log(`traced run ${i + 1} (slowed by the trace), tasks over ${LONG_MS} ms, and in ` +
+                `${Object.entries(DETAILED).map(([name, ms]) => `${name} over ${ms} ms`).join(', ')}:`);
     for (const line of Attribute(played)) console.log(line);
   }
   console.log(`load average (1 min) before and after each run: ${loads.map((l) => l.toFixed(2)).join(', ')}`);

@@ -415,6 +415,33 @@ test('at any size each emulated pixel is a whole multiple, then one smooth step 
   await game.page.close();
 });
 
+test('a window that needs no multiple shows the picture from the first frame', async () => {
+  // 517 x 388 pixels: the view is the screen's own 640 x 400, the size it
+  // has before the page sizes it.
+  const page = await browser.newPage();
+  await page.setViewport({width: 540, height: 400, deviceScaleFactor: 1});
+  const game = new GamePage(page);
+  await page.goto(site.url);
+  await game.WaitFor('Game Configuration', 40);
+  const same = () => page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const view = document.getElementById('view');
+    if (view.width !== screen.width || view.height !== screen.height) return false;
+    const shown = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+    const drawn = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    return shown.every((value, i) => value === drawn[i]);
+  });
+  const deadline = Date.now() + 5000;
+  while (!(await same())) {
+    assert.ok(Date.now() < deadline, 'the view does not show the screen');
+    await sleep(100);
+  }
+  await game.Keys('Escape');
+  await game.WaitEnded();
+  assert.deepEqual(game.problems, []);
+  await page.close();
+});
+
 test('silence and a hidden tab cost nothing: the sound is suspended, nothing is drawn',
      async () => {
   // A context of its own, with a first start's settings.

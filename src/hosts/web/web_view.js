@@ -12,7 +12,6 @@ mergeInto(LibraryManager.library, {
     scaleX: 0,
     scaleY: 0,
     density: 0,
-    pictured: false,  // the program has put a picture
 
     open: function(source) {
       var view = BallistaView;
@@ -58,8 +57,7 @@ mergeInto(LibraryManager.library, {
       view.scaleX = scaleX;
       view.scaleY = scaleY;
       view.context.imageSmoothingEnabled = false;
-      // Before the first picture the screen is as blank as the resized view.
-      if (view.pictured) view.show(0, 0, source.width, source.height);
+      view.show(0, 0, source.width, source.height);
       return true;
     },
 
@@ -68,7 +66,6 @@ mergeInto(LibraryManager.library, {
     // and then only these pixels need showing.
     show: function(x, y, width, height) {
       var view = BallistaView;
-      view.pictured = true;
       if ((view.density !== window.devicePixelRatio ||
            view.view.width !== view.source.width * view.scaleX ||
            view.view.height !== view.source.height * view.scaleY) &&

@@ -5,9 +5,10 @@
 // configuration screen waits and while a person aims with the sky animated,
 // the CPU of all the browser's processes on a still configuration screen
 // after the first key and in a hidden tab while aiming, against a bare
-// Emscripten page, and the main thread's tasks over 50 ms.
+// Emscripten page. The main thread's tasks over 50 ms are measured by
+// bench/web_long_tasks.mjs.
 //
-// Usage: scripts/setup-web.sh && node bench/measure_web.mjs [repeats] [busy|processes|tasks]
+// Usage: scripts/setup-web.sh && node bench/measure_web.mjs [repeats] [busy|processes]
 // (a mode measures only that; the processes mode needs emcc).
 import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
@@ -19,7 +20,7 @@ import {FreshProfile, GamePage, LaunchBrowser, SITE, ServeSite, sleep} from '../
 
 const REPEATS = parseInt(process.argv[2] || '3', 10);
 // A mode measures only that: busy (main thread), processes (all of the
-// browser's processes against a bare page), tasks (tasks over 50 ms).
+// browser's processes against a bare page).
 const MODE = process.argv[3] || '';
 const WINDOW_SECONDS = 20;
 
@@ -139,7 +140,8 @@ async function BareWait(url) {
 }
 
 // A fresh profile each time, so that the page starts on its first screen.
-// `afterKey`: a key first (which starts the sound), all processes measured.
+// `afterKey`: a key first (the sound plays from the first gesture on), all
+// processes measured.
 async function ConfigurationWait(url, afterKey = false) {
   const profile = FreshProfile();
   const browser = await LaunchBrowser(profile);
@@ -186,55 +188,6 @@ async function AimingWait(url, hidden = false) {
     }
     await sleep(2000);
     return await BusyShare(game.page);
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
-  }
-}
-
-// The main thread's tasks over 50 ms (a long-task observer), from the start
-// through the menus to the battlefield and a new landscape (F3).
-async function LongTasks(url) {
-  const profile = FreshProfile();
-  const browser = await LaunchBrowser(profile);
-  try {
-    const page = await browser.newPage();
-    await page.evaluateOnNewDocument(() => {
-      window.longTasks = [];
-      new PerformanceObserver((list) => {
-        for (const entry of list.getEntries()) window.longTasks.push(Math.round(entry.duration));
-      }).observe({type: 'longtask', buffered: true});
-    });
-    await page.setViewport({width: 1000, height: 700});
-    const game = new GamePage(page);
-    const phases = {};
-    const phase = async (name) => {
-      await sleep(500);
-      phases[name] = await page.evaluate(() => window.longTasks.splice(0));
-    };
-    await page.goto(url);
-    await game.WaitFor('Game Configuration', 20);
-    await phase('start-up');
-    await game.ChooseComputer();
-    await phase('first key');
-    await game.ToScoresheet();
-    await game.Keys('Insert');
-    await game.WaitFor('Enter the new name below');
-    await game.Type('Bench');
-    await game.Keys('Enter');
-    await game.WaitFor(/ 1 +Bench /);
-    await phase('menus');
-    await game.Keys('Enter');
-    let screen = await game.WaitFor(/Round +1/, 30);
-    while (!screen.inks[0].slice(12, 15).includes('#FFFF55')) {
-      await sleep(100);
-      screen = await game.Read();
-    }
-    await phase('to the battlefield');
-    await game.Keys('F3');
-    await sleep(3000);
-    await phase('F3');
-    return phases;
   } finally {
     await browser.close();
     fs.rmSync(profile, {recursive: true, force: true});
@@ -298,13 +251,6 @@ try {
                                  ['hidden', 'hidden tab while aiming']]) {
       console.log(`all browser processes, ${label}: median ${median(figures[name]).toFixed(2)} % ` +
                   `(${show(figures[name])}), ${(median(figures[name]) / base).toFixed(2)}x the bare page`);
-    }
-  }
-  if (MODE === '' || MODE === 'tasks') {
-    for (let i = 0; i < REPEATS; ++i) {
-      const phases = await LongTasks(url);
-      console.log(`tasks over 50 ms (ms): ${Object.entries(phases).map(
-          ([name, tasks]) => `${name} [${tasks.join(', ')}]`).join('; ')}`);
     }
   }
   console.log(`load average at the windows' starts: ${show(loads)}`);

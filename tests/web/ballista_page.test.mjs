@@ -47,6 +47,13 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        assert.match(text, /Video Mode\W+EGA/);
        assert.match(text, /Opponent\W+HUMAN/);
 
+       // The page makes its sound by itself once the first picture is up.
+       const prepared = Date.now() + 20000;
+       while (!(await game.page.evaluate(() => Ballista.sendSound !== null))) {
+         assert.ok(Date.now() < prepared, 'the page never made its sound');
+         await sleep(100);
+       }
+
        // The opponent becomes the computer; Enter asks for its skill, then the scoresheet.
        await game.Keys('ArrowUp', 'ArrowRight');
        await game.WaitFor(/Opponent\W+COMPUTER/);
@@ -55,7 +62,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        await game.Keys('Enter');
        screen = await game.WaitFor('ScoreSheet & Player Selection');
        assert.doesNotMatch(screen.rows.join('\n'), /Webber/);
-       // The first key started the sound, and the keys' clicks play through it.
+       // The keys' clicks play through it.
        const sounded = Date.now() + 10000;
        while (!(await game.page.evaluate(() => Module.soundBlocksPlayed > 0))) {
          assert.ok(Date.now() < sounded, 'no sound played');
@@ -81,6 +88,36 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        }
        const menBefore = Panel(screen).men1;
        assert.equal(menBefore, 100);
+
+       // The host's arrow, on its canvas over the picture where the mouse is:
+       // black outline, white fill, nothing else.
+       await game.page.mouse.move(300, 300, {steps: 4});
+       const arrowShown = Date.now() + 10000;
+       const drawnArrow = () => game.page.evaluate(() => {
+         const canvas = document.getElementById('pointer');
+         const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+         const colours = new Set();
+         const box = {left: Infinity, top: Infinity, right: -1, bottom: -1};
+         for (let y = 0; y < canvas.height; ++y) {
+           for (let x = 0; x < canvas.width; ++x) {
+             const i = (y * canvas.width + x) * 4;
+             if (data[i + 3] === 0) continue;
+             colours.add(Array.from(data.subarray(i, i + 4)).join(','));
+             box.left = Math.min(box.left, x);
+             box.top = Math.min(box.top, y);
+             box.right = Math.max(box.right, x);
+             box.bottom = Math.max(box.bottom, y);
+           }
+         }
+         return {colours: [...colours].sort(),
+                 size: `${box.right - box.left + 1}x${box.bottom - box.top + 1}`};
+       });
+       let arrow;
+       while ((arrow = await drawnArrow()).colours.length === 0) {
+         assert.ok(Date.now() < arrowShown, 'the arrow never showed');
+         await sleep(100);
+       }
+       assert.deepEqual(arrow, {colours: ['0,0,0,255', '255,255,255,255'], size: '11x17'});
 
        // A click on "[Shoot Weapon]", through the page's scaling, fires: the
        // shot costs the shooter 6 to 14 men.
@@ -376,6 +413,33 @@ test('at any size each emulated pixel is a whole multiple, then one smooth step 
   await game.WaitEnded();
   assert.deepEqual(game.problems, []);
   await game.page.close();
+});
+
+test('a window that needs no multiple shows the picture from the first frame', async () => {
+  // 517 x 388 pixels: the view is the screen's own 640 x 400, the size it
+  // has before the page sizes it.
+  const page = await browser.newPage();
+  await page.setViewport({width: 540, height: 400, deviceScaleFactor: 1});
+  const game = new GamePage(page);
+  await page.goto(site.url);
+  await game.WaitFor('Game Configuration', 40);
+  const same = () => page.evaluate(() => {
+    const screen = document.getElementById('screen');
+    const view = document.getElementById('view');
+    if (view.width !== screen.width || view.height !== screen.height) return false;
+    const shown = view.getContext('2d').getImageData(0, 0, view.width, view.height).data;
+    const drawn = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
+    return shown.every((value, i) => value === drawn[i]);
+  });
+  const deadline = Date.now() + 5000;
+  while (!(await same())) {
+    assert.ok(Date.now() < deadline, 'the view does not show the screen');
+    await sleep(100);
+  }
+  await game.Keys('Escape');
+  await game.WaitEnded();
+  assert.deepEqual(game.problems, []);
+  await page.close();
 });
 
 test('silence and a hidden tab cost nothing: the sound is suspended, nothing is drawn',

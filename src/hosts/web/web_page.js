@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     presentFrame: false,   // a display frame is asked for
     yieldChannel: null,
     audio: null,
+    soundPreparing: false,  // the context is to be made once the browser is ready
     gestured: false,    // the browser lets the page start sound
     sendSound: null,    // hands samples to the worklet once it is there
     soundWaiting: [],   // samples that came before it
@@ -53,12 +54,41 @@ mergeInto(LibraryManager.library, {
       if (waker) Promise.resolve().then(waker);
     },
 
+    // The browser's first sound context starts its audio service, which
+    // holds the page for most of a second inside the constructor. Asking
+    // for the list of devices starts that service without holding the
+    // page; the context is made once it is up and the page is idle, never
+    // in the handler of a key, and the game is silent until then. (Where
+    // the list cannot be asked for, the context is made at once.)
+    prepareSound: function() {
+      var devices = navigator.mediaDevices;
+      if (Ballista.audio || Ballista.ended || Ballista.soundPreparing) return;
+      if (!devices || !devices.enumerateDevices) {
+        Ballista.makeSound();
+        return;
+      }
+      Ballista.soundPreparing = true;
+      var make = function() {
+        Ballista.whenIdle(function() {
+          Ballista.soundPreparing = false;
+          Ballista.makeSound();
+        });
+      };
+      devices.enumerateDevices().then(make, make);
+    },
+
+    whenIdle: function(callback) {
+      if (window.requestIdleCallback) {
+        requestIdleCallback(callback, {timeout: 2000});
+      } else {
+        setTimeout(callback, 0);
+      }
+    },
+
     // The sound: samples synthesised by the game are played by an audio
     // worklet, off the main thread; the context runs only while the game
-    // has sound queued and the page is seen. Opening the sound device can
-    // take the browser a long moment, so the context is made once the first
-    // picture is up, not in the handler of the first key; it plays from the
-    // first gesture on.
+    // has sound queued and the page is seen, and plays from the first
+    // gesture on.
     makeSound: function() {
       if (Ballista.audio || Ballista.ended) return;
       try {
@@ -253,8 +283,13 @@ mergeInto(LibraryManager.library, {
     BallistaView.open(Ballista.screen);
     Ballista.pointer = document.getElementById('pointer');
     Ballista.pointerContext = Ballista.pointer.getContext('2d');
+    // The arrow on a canvas of its own: drawing a canvas costs the browser
+    // far less than putting pixels, which it does at every move.
     var pixels = new Uint8ClampedArray(HEAPU8.slice(arrow, arrow + width * height * 4));
-    Ballista.arrow = new ImageData(pixels, width, height);
+    Ballista.arrow = document.createElement('canvas');
+    Ballista.arrow.width = width;
+    Ballista.arrow.height = height;
+    Ballista.arrow.getContext('2d').putImageData(new ImageData(pixels, width, height), 0, 0);
     Ballista.yieldChannel = new MessageChannel();
     Ballista.yieldChannel.port1.onmessage = function() {
       if (Ballista.waker) Ballista.waker();
@@ -262,7 +297,7 @@ mergeInto(LibraryManager.library, {
     // Browsers start sound only from a gesture.
     var gesture = function() {
       Ballista.gestured = true;
-      Ballista.makeSound();
+      Ballista.prepareSound();
       Ballista.runSound();
     };
     ['keydown', 'mousedown', 'touchend'].forEach(function(type) {
@@ -332,7 +367,7 @@ mergeInto(LibraryManager.library, {
       Ballista.firstFrameMarked = true;
       performance.mark('ballista-first-frame');
       // Not before: it would hold up the first picture.
-      (window.requestIdleCallback || setTimeout)(Ballista.makeSound);
+      Ballista.whenIdle(Ballista.prepareSound);
     }
   },
 
@@ -352,7 +387,7 @@ mergeInto(LibraryManager.library, {
     if (!visible) return;
     var x = Math.floor(fx * Ballista.pointer.width);
     var y = Math.floor(fy * Ballista.pointer.height);
-    context.putImageData(Ballista.arrow, x, y);
+    context.drawImage(Ballista.arrow, x, y);
     Ballista.arrowAt = [x, y];
   },
 

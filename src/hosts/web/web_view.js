@@ -35,34 +35,41 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // Sizes the view for its place on the page and the screen's size.
+    // Sizes the view for its place on the page and the screen's size;
+    // whether it did, and so showed the whole picture.
     fit: function() {
       var view = BallistaView;
       var source = view.source;
       var rect = view.view.getBoundingClientRect();
       var density = window.devicePixelRatio || 1;
       view.density = window.devicePixelRatio;
-      if (!source || rect.width === 0 || rect.height === 0) return;
+      if (!source || rect.width === 0 || rect.height === 0) return false;
       var scaleX = Math.max(1, Math.ceil(rect.width * density / source.width - 1e-6));
       var scaleY = Math.max(1, Math.ceil(rect.height * density / source.height - 1e-6));
       var width = source.width * scaleX;
       var height = source.height * scaleY;
-      if (view.view.width === width && view.view.height === height) return;
+      if (view.view.width === width && view.view.height === height && view.scaleX === scaleX &&
+          view.scaleY === scaleY) {
+        return false;
+      }
       view.view.width = width;
       view.view.height = height;
       view.scaleX = scaleX;
       view.scaleY = scaleY;
       view.context.imageSmoothingEnabled = false;
       view.show(0, 0, source.width, source.height);
+      return true;
     },
 
-    // Shows the screen's pixels (x, y, width, height) on the view.
+    // Shows the screen's pixels (x, y, width, height) on the view. A move
+    // to a screen of another density may leave the view's size as it was,
+    // and then only these pixels need showing.
     show: function(x, y, width, height) {
       var view = BallistaView;
-      if (view.density !== window.devicePixelRatio ||
-          view.view.width !== view.source.width * view.scaleX ||
-          view.view.height !== view.source.height * view.scaleY) {
-        view.fit();
+      if ((view.density !== window.devicePixelRatio ||
+           view.view.width !== view.source.width * view.scaleX ||
+           view.view.height !== view.source.height * view.scaleY) &&
+          view.fit()) {
         return;
       }
       view.context.drawImage(view.source, x, y, width, height, x * view.scaleX, y * view.scaleY,

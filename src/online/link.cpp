@@ -4,7 +4,7 @@ namespace online {
 
 std::optional<net::ServerMessage> Inbox::Next(double seconds) {
   if (waiting_.empty()) {
-    for (net::ServerMessage& message : link_.Receive(seconds)) {
+    for (net::ServerMessage& message : link_->Receive(seconds)) {
       waiting_.push_back(std::move(message));
     }
   }

@@ -30,13 +30,15 @@ struct LinkLost {
 // a message (the set's start, say) leaves those after it for the next reader.
 class Inbox {
  public:
-  explicit Inbox(Link& link) : link_(link) {}
-  void Send(const net::ClientMessage& message) { link_.Send(message); }
+  explicit Inbox(Link& link) : link_(&link) {}
+  void Send(const net::ClientMessage& message) { link_->Send(message); }
   // The next message, waiting at most `seconds` when none is here yet.
   std::optional<net::ServerMessage> Next(double seconds);
+  // Goes on with a new connection after the old one was lost.
+  void Use(Link& link) { link_ = &link; }
 
  private:
-  Link& link_;
+  Link* link_;
   std::deque<net::ServerMessage> waiting_;
 };
 

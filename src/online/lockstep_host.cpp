@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <variant>
 
 #include "core/game.h"
@@ -24,6 +25,7 @@ constexpr double PUMP_SECONDS = 0.02;
 constexpr double SEND_BURST = 150;
 // A game gone its own way has sent its hash; the server's answer comes soon.
 constexpr double DESYNC_PATIENCE_SECONDS = 10;
+constexpr auto RECONNECT_PAUSE = std::chrono::seconds(1);
 // A complete set's result comes from the server once both sides are done.
 constexpr double RESULT_PATIENCE_SECONDS = 60;
 
@@ -96,11 +98,23 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   peerBackBy_.reset();
   peerLeft_ = 0;
   leaveSent_ = false;
+  updatingScoresheet_ = false;
   linkLost_.reset();
+  catchingUp_ = false;
+  lastRemoteStep_ = 0;
+  remoteAtStep_ = 0;
+  lastAgreedSeen_.reset();
+  ownSent_.clear();
+  notDueToIgnore_ = 0;
   movePending_ = false;
   held_.clear();
   game.setWatcher = this;
   game.pc.SetInputTap(this);
+}
+
+void LockstepHost::KeepSeat(const net::RoomCode& code, const net::Token& token) {
+  code_ = code;
+  token_ = token;
 }
 
 std::string LockstepHost::EndSet(Game& game, ReplayEnd end) {
@@ -173,7 +187,7 @@ void LockstepHost::Pace() {
 }
 
 void LockstepHost::Step() {
-  if (writer_ == nullptr) return;
+  if (writer_ == nullptr || updatingScoresheet_) return;
   // Esc ended the set on both sides at the step that read it.
   if (!ended_ && game_->state.quitRequested != 0) EndLockstep(true);
   ++calls_;
@@ -210,7 +224,7 @@ void LockstepHost::OwnPoll() {
     const InStep step(inStep_);
     inner_.Poll();
   }
-  DeliverHeld();
+  if (!updatingScoresheet_) DeliverHeld();
 }
 
 // Input held from a sleep is there already: the host need not wait for more.
@@ -224,7 +238,7 @@ void LockstepHost::OwnIdle(double maxSeconds) {
       inner_.Poll();
     }
   }
-  DeliverHeld();
+  if (!updatingScoresheet_) DeliverHeld();
 }
 
 // The other side's idle step lasted as long as the game asked, unless input
@@ -251,7 +265,7 @@ bool LockstepHost::Take(const HostInput& input) {
   if (writer_ == nullptr) return false;
   // On the other side's turn this machine's keys and clicks are not the game's.
   if (RemoteInput()) return true;
-  if (inStep_) {
+  if (inStep_ && !updatingScoresheet_) {
     pc_->Deliver(input);
     Keep(input);
   } else {
@@ -325,6 +339,13 @@ void LockstepHost::Send(const net::ClientMessage& message) {
     refill();
   }
   sendTokens_ -= 1;
+  // What the other side needs of this turn is sent again should the
+  // connection drop before the server has it.
+  if (std::holds_alternative<net::InputEvent>(message) ||
+      std::holds_alternative<net::ShotHash>(message) ||
+      std::holds_alternative<net::SetOver>(message)) {
+    ownSent_.push_back(message);
+  }
   inbox_.Send(message);
 }
 
@@ -440,6 +461,7 @@ void LockstepHost::AgreeOnShot() {
   agreed_.pop_front();
   ++shot_;
   streamEnd_.reset();
+  ownSent_.clear();
   SwitchOwner(next);
 }
 
@@ -470,7 +492,8 @@ bool LockstepHost::ReplayedRanks(HistoryRanks& ranks) {
   const GameState& state = game_->state;
   const std::array<std::uint32_t, 2> rounds = {static_cast<std::uint32_t>(state.roundsWon[1]),
                                                static_cast<std::uint32_t>(state.roundsWon[2])};
-  inbox_.Send(net::SetOver{rounds});
+  ownSent_.clear();
+  Send(net::SetOver{rounds});
   awaitingResult_ = true;
   const Clock::time_point asked = Clock::now();
   while (!result_) {
@@ -485,11 +508,13 @@ bool LockstepHost::ReplayedRanks(HistoryRanks& ranks) {
     Broken("The server's result differs from this game's: the set is not recorded.");
   }
   resultAgreed_ = true;
+  updatingScoresheet_ = true;
   if (addPlayer) addPlayer(*game_, NameOf(3 - side_));
   return false;
 }
 
 void LockstepHost::RanksShown(const HistoryRanks& ranks) {
+  updatingScoresheet_ = false;
   if (writer_ == nullptr) return;
   ReplayEvent event;
   event.kind = ReplayEvent::Kind::RANKS;
@@ -515,6 +540,12 @@ void LockstepHost::Pump(double seconds) {
 }
 
 void LockstepHost::Handle(const net::ServerMessage& message) {
+  if (catchingUp_ && CatchingUp(message)) return;
+  if (const auto* error = std::get_if<net::Error>(&message);
+      error != nullptr && error->reason == net::ErrorReason::NotDue && notDueToIgnore_ > 0) {
+    --notDueToIgnore_;
+    return;
+  }
   if (const auto* input = std::get_if<net::InputEvent>(&message)) {
     if (input->kind == net::InputKind::Idle) {
       confirmed_ = std::max<std::uint64_t>(confirmed_, input->step);
@@ -523,9 +554,12 @@ void LockstepHost::Handle(const net::ServerMessage& message) {
     } else {
       remote_.push_back(*input);
       if (input->step > 0) confirmed_ = std::max<std::uint64_t>(confirmed_, input->step - 1);
+      remoteAtStep_ = input->step == lastRemoteStep_ ? remoteAtStep_ + 1 : 1;
+      lastRemoteStep_ = input->step;
     }
   } else if (const auto* agreed = std::get_if<net::ShotAgreed>(&message)) {
     agreed_.push_back(*agreed);
+    lastAgreedSeen_ = agreed->shot;
   } else if (const auto* result = std::get_if<net::SetResult>(&message)) {
     result_ = *result;
   } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
@@ -564,8 +598,81 @@ void LockstepHost::NeedPeer() {
   if (peerLeft_ != 0 && !result_) {
     Broken(NameOf(peerLeft_) + " left the set: it is abandoned and not recorded.");
   }
-  if (linkLost_) {
-    Broken("The connection to the server was lost (" + *linkLost_ + "): the set is abandoned.");
+  if (linkLost_) Reconnect();
+}
+
+void LockstepHost::Reconnect() {
+  const std::string lost = "The connection to the server was lost (" + linkLost_.value_or("") + ")";
+  if (!reconnect || code_.empty() || side_ == WATCHING) Broken(lost + ": the set is abandoned.");
+  const Clock::time_point lostAt = Clock::now();
+  for (;;) {
+    const double left = reconnectSeconds - SecondsSince(lostAt);
+    if (left <= 0) Broken(lost + " and could not be made again: the set is abandoned.");
+    if (onStatus) {
+      onStatus("Connection lost: trying again (" + std::to_string(std::lround(left)) + " s)");
+    }
+    if (Link* link = reconnect()) {
+      inbox_.Use(*link);
+      linkLost_.reset();
+      catchingUp_ = true;
+      catchOwner_ = 0;
+      skippedAtStep_ = 0;
+      ownLogged_ = 0;
+      ownInputLogged_ = false;
+      inbox_.Send(net::Rejoin{.code = code_, .token = token_});
+      if (onStatus) onStatus("");
+      return;
+    }
+    const Clock::time_point tried = Clock::now();
+    while (Clock::now() - tried < RECONNECT_PAUSE) {
+      inner_.Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+}
+
+// The catch-up holds the whole set: this side's own entries, and the other
+// side's that this game has already taken in, are passed over.
+bool LockstepHost::CatchingUp(const net::ServerMessage& message) {
+  if (std::holds_alternative<net::Live>(message)) {
+    catchingUp_ = false;
+    ResendAfterCatchUp();
+    return true;
+  }
+  if (const auto* agreed = std::get_if<net::ShotAgreed>(&message)) {
+    catchOwner_ = agreed->next;
+    ownInputLogged_ = false;
+    return lastAgreedSeen_ && agreed->shot <= *lastAgreedSeen_;
+  }
+  const auto* input = std::get_if<net::InputEvent>(&message);
+  if (input == nullptr) return false;
+  if (catchOwner_ == side_) {
+    ownLogged_ = std::max<std::uint64_t>(ownLogged_, input->step);
+    if (input->kind != net::InputKind::Idle) ownInputLogged_ = true;
+    return true;
+  }
+  if (input->kind == net::InputKind::Idle || input->kind == net::InputKind::Clock) return false;
+  if (input->step < lastRemoteStep_) return true;
+  if (input->step == lastRemoteStep_ && skippedAtStep_ < remoteAtStep_) {
+    ++skippedAtStep_;
+    return true;
+  }
+  return false;
+}
+
+// What this side sent of the turn in play and the server did not log goes
+// again; a hash or an over it may already hold is answered "not due".
+void LockstepHost::ResendAfterCatchUp() {
+  const std::vector<net::ClientMessage> sent = std::move(ownSent_);
+  ownSent_.clear();
+  for (const net::ClientMessage& message : sent) {
+    if (const auto* input = std::get_if<net::InputEvent>(&message)) {
+      if (input->step < ownLogged_ || (input->step == ownLogged_ && ownInputLogged_)) continue;
+    } else {
+      ++notDueToIgnore_;
+    }
+    ownSent_.push_back(message);
+    inbox_.Send(message);
   }
 }
 

@@ -47,6 +47,8 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   // puts `game` at its start.
   static constexpr int WATCHING = 3;
   void BeginSet(Game& game, int side, const net::SetStart& start);
+  // The seat to come back to when the connection is lost during the set.
+  void KeepSeat(const net::RoomCode& code, const net::Token& token);
   // After the set, however it ended: gives up the room unless the set was
   // complete, and returns the replay's bytes ("" when it ran too long).
   std::string EndSet(Game& game, ReplayEnd end);
@@ -57,6 +59,11 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   // Hears "Waiting for NAME: 85 s" while the other side is away, and ""
   // when it is back: for the window's title or the page.
   std::function<void(const std::string&)> onStatus;
+  // Makes a new connection to the server after this one was lost, or gives
+  // nothing; the set waits (trying again every second) for as long as the
+  // server keeps the seat, then is abandoned.
+  std::function<Link*()> reconnect;
+  double reconnectSeconds = 90;  // as long as the server keeps the seat
   // Hears, on a watching game, that the set has reached its final rating.
   std::function<void()> onSetOver;
   // Adds the other player to this machine's scoresheet when the name is
@@ -128,6 +135,11 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   void Pump(double seconds);
   void Handle(const net::ServerMessage& message);
   [[noreturn]] void Broken(const std::string& message);
+  // Comes back to the seat on a new connection; the server then sends the
+  // whole set so far, of which only what this game has not seen counts.
+  void Reconnect();
+  bool CatchingUp(const net::ServerMessage& message);
+  void ResendAfterCatchUp();
   // The other side is needed now: the set cannot go on if it has left, or
   // if the connection to the server is gone.
   void NeedPeer();
@@ -173,7 +185,25 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   int peerAway_ = 0;
   int peerLeft_ = 0;  // the side that left the set, once it has
   bool leaveSent_ = false;
+  // While the scoresheet takes the set: a replay skips the file's update, so
+  // the steps of a wait for another window's lock are not the set's, and
+  // input is held until it is done.
+  bool updatingScoresheet_ = false;
   std::optional<std::string> linkLost_;  // why the connection ended, once it has
+
+  // Coming back after a lost connection.
+  net::RoomCode code_;
+  net::Token token_;
+  bool catchingUp_ = false;
+  int catchOwner_ = 0;                // whose turn the entries being caught up are of
+  std::uint64_t lastRemoteStep_ = 0;  // the other side's last input this game took in
+  int remoteAtStep_ = 0;              // and how many it took in at that step
+  int skippedAtStep_ = 0;
+  std::optional<std::uint32_t> lastAgreedSeen_;
+  std::vector<net::ClientMessage> ownSent_;  // this turn's, to send again if lost
+  std::uint64_t ownLogged_ = 0;              // the server has this side's turn up to this step
+  bool ownInputLogged_ = false;
+  int notDueToIgnore_ = 0;
   long shownSeconds_ = -1;
 
   double offset_ = 0;  // this machine's clock to the game's, on local input

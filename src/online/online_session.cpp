@@ -89,7 +89,7 @@ void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineR
           game, {"Joined game " + seat.code + ". Waiting for the set to start...", "Esc gives up"});
     }
     const net::SetStart start = AwaitStart(inbox, keepWaiting);
-    result = PlayOnlineSet(game, host, seat.side, start);
+    result = PlayOnlineSet(game, host, seat, start);
     ReturnFromBattlefield(game);
   } catch (const SetBroken& broken) {
     ShowOutcome(game, {"No online set", broken.message});

@@ -76,11 +76,13 @@ net::SetStart AwaitStart(Inbox& inbox, const KeepWaiting& keepWaiting) {
   return AwaitMessage<net::SetStart>(inbox, keepWaiting);
 }
 
-OnlineResult PlayOnlineSet(Game& game, LockstepHost& host, int side, const net::SetStart& start) {
+OnlineResult PlayOnlineSet(Game& game, LockstepHost& host, const Seat& seat,
+                           const net::SetStart& start) {
   OnlineResult result;
   // The online set is set 1 on both screens; this machine's count goes on after it.
   const int setNumber = game.state.setNumber;
-  host.BeginSet(game, side, start);
+  host.KeepSeat(seat.code, seat.token);
+  host.BeginSet(game, seat.side, start);
   ReplayEnd end = ReplayEnd::COMPLETE;
   try {
     PlayBattlefieldSet(game);

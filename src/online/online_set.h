@@ -40,9 +40,10 @@ struct OnlineResult {
   std::string replay;   // the saved replay's name, "" when none was saved
 };
 
-// Plays the set the server started on the battlefield, through `host`, as
-// `side`, and saves its replay. A complete set the server confirmed is on
+// Plays the set the server started on the battlefield, through `host`, in
+// `seat`, and saves its replay. A complete set the server confirmed is on
 // this machine's scoresheet; an abandoned or broken one on nobody's.
-OnlineResult PlayOnlineSet(Game& game, LockstepHost& host, int side, const net::SetStart& start);
+OnlineResult PlayOnlineSet(Game& game, LockstepHost& host, const Seat& seat,
+                           const net::SetStart& start);
 
 }  // namespace online

@@ -58,6 +58,7 @@ void RecordingHost::BeginSet(Game& game) {
   start_ = inner_.Now();
   calls_ = 0;
   movePending_ = false;
+  updatingScoresheet_ = false;
   held_.clear();
   game.setWatcher = this;
   game.pc.SetInputTap(this);
@@ -130,7 +131,7 @@ void RecordingHost::Idle(double maxSeconds) {
 }
 
 bool RecordingHost::Step() {
-  if (writer_ == nullptr) return false;
+  if (writer_ == nullptr || updatingScoresheet_) return false;
   if (++calls_ <= MAX_REPLAY_CALLS) return true;
   // Too long to keep: the set goes on unrecorded.
   tooLong_ = "the set ran too long to be kept as a replay";
@@ -203,7 +204,13 @@ void RecordingHost::ShotEnded(Game& game) {
   writer_->Add(event);
 }
 
+bool RecordingHost::ReplayedRanks(HistoryRanks& /*ranks*/) {
+  updatingScoresheet_ = writer_ != nullptr;
+  return false;
+}
+
 void RecordingHost::RanksShown(const HistoryRanks& ranks) {
+  updatingScoresheet_ = false;
   if (writer_ == nullptr) return;
   ReplayEvent event;
   event.kind = ReplayEvent::Kind::RANKS;

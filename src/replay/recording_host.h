@@ -42,7 +42,7 @@ class RecordingHost : public Host, private HostInputTap, private SetWatcher {
   bool Take(const HostInput& input) override;
   void ShotEnded(Game& game) override;
   void RoundEnded(Game&) override {}
-  bool ReplayedRanks(HistoryRanks&) override { return false; }
+  bool ReplayedRanks(HistoryRanks&) override;
   void RanksShown(const HistoryRanks& ranks) override;
 
   // One poll or idle step begins; false when the set has run too long to keep.
@@ -63,4 +63,8 @@ class RecordingHost : public Host, private HostInputTap, private SetWatcher {
   double idleSeconds_ = 0;  // the longest the current idle step may last
   bool movePending_ = false;
   std::vector<HostInput> held_;
+  // While the player file takes the set: a replay skips that update, so the
+  // steps of a wait for another window's lock are not the set's, and input
+  // is held until it is done.
+  bool updatingScoresheet_ = false;
 };

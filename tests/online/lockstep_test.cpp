@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <optional>
@@ -51,6 +52,8 @@ class TamperedLink : public online::Link {
 struct Machine {
   Machine(MemoryServer& server, const std::string& address)
       : connection(server.Connect(address)), link(connection), inbox(link) {
+    // A new connection from the same address, as a game that lost its own makes.
+    lockstep.reconnect = [&server, address]() -> online::Link* { return &server.Connect(address); };
     player.game = &game;
     lockstep.sendsPerSecond = 1e6;
     lockstep.onStatus = [this](const std::string& status) { statuses.push_back(status); };
@@ -78,7 +81,7 @@ void PlayOneSet(Machine& ann, Machine& bob,
     try {
       const online::Seat taken = seat();
       const net::SetStart start = online::AwaitStart(m.inbox, {});
-      m.result = online::PlayOnlineSet(m.game, m.lockstep, taken.side, start);
+      m.result = online::PlayOnlineSet(m.game, m.lockstep, taken, start);
     } catch (const online::SetBroken& broken) {
       m.failure = "broken before the set: " + broken.message;
     } catch (const std::exception& error) {
@@ -120,6 +123,9 @@ OnlineRecord RecordOf(Game& game, const std::string& name) {
 
 class LockstepTest : public ::testing::Test {
  protected:
+  explicit LockstepTest(double reconnectSeconds = 90)
+      : server(MemoryServer::Limits(reconnectSeconds)) {}
+
   void SetUp() override {
     StartUp(ann.game);
     StartUp(bob.game);
@@ -233,6 +239,53 @@ TEST_F(LockstepTest, AnInputChangedOnTheWayStopsTheSetOnBothSides) {
     EXPECT_NE(m->result.message.find("differ"), std::string::npos) << m->result.message;
   }
   EXPECT_EQ(RecordOf(ann.game, "Ann").setsPlayed, 0);
+}
+
+// Bob's connection is cut in the middle of the set; his game makes a new
+// one, takes its seat back, passes over what it had already seen, sends again
+// what the server missed, and the set goes on to its end on both sides.
+TEST_F(LockstepTest, AConnectionCutMidSetIsMadeAgainAndTheSetGoesOn) {
+  int seen = 0;
+  bob.link.change = [&](net::ServerMessage&) {
+    if (++seen == 3000) bob.connection.Cut();
+  };
+  PlayOneSet(ann, bob);
+  ASSERT_GE(seen, 3000);
+  ASSERT_EQ(ann.failure, "");
+  ASSERT_EQ(bob.failure, "");
+  EXPECT_EQ(ann.result.outcome, OnlineOutcome::RECORDED) << ann.result.message;
+  EXPECT_EQ(bob.result.outcome, OnlineOutcome::RECORDED) << bob.result.message;
+  EXPECT_NE(std::find_if(bob.statuses.begin(), bob.statuses.end(),
+                         [](const std::string& s) { return s.starts_with("Connection lost"); }),
+            bob.statuses.end());
+  EXPECT_EQ(Replay(ann.result.replay).status, 0);
+  EXPECT_EQ(Replay(bob.result.replay).status, 0);
+}
+
+class ShortSeatTest : public LockstepTest {
+ protected:
+  ShortSeatTest() : LockstepTest(1) {}
+};
+
+// A connection that cannot be made again: once the seat's time is out the
+// set is abandoned on both sides, and nobody's record changes.
+TEST_F(ShortSeatTest, AConnectionLostForGoodAbandonsTheSetOnBothSides) {
+  int seen = 0;
+  bob.link.change = [&](net::ServerMessage&) {
+    if (++seen == 3000) bob.connection.Cut();
+  };
+  bob.lockstep.reconnect = [] { return nullptr; };
+  bob.lockstep.reconnectSeconds = 2;
+  PlayOneSet(ann, bob);
+  ASSERT_EQ(ann.failure, "");
+  ASSERT_EQ(bob.failure, "");
+  EXPECT_EQ(ann.result.outcome, OnlineOutcome::BROKEN);
+  EXPECT_NE(ann.result.message.find("Bob left the set"), std::string::npos) << ann.result.message;
+  EXPECT_EQ(bob.result.outcome, OnlineOutcome::BROKEN);
+  EXPECT_NE(bob.result.message.find("could not be made again"), std::string::npos)
+      << bob.result.message;
+  EXPECT_EQ(RecordOf(ann.game, "Ann").setsPlayed, 0);
+  EXPECT_EQ(RecordOf(ann.game, "Bob").setsPlayed, 0);
 }
 
 }  // namespace

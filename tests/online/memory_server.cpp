@@ -16,11 +16,10 @@ void TestBytes(std::span<unsigned char> bytes) {
 
 MemoryServer::MemoryServer(const net::LobbyLimits& limits) : lobby_(limits, TestBytes) {}
 
-// Scripted players play much faster than people: the per-connection message
-// limit would refuse them.
-net::LobbyLimits MemoryServer::Limits() {
+net::LobbyLimits MemoryServer::Limits(double reconnectSeconds) {
   net::LobbyLimits limits;
   limits.messagesPerConnection = {1e6, 1e6};
+  limits.room.reconnectSeconds = reconnectSeconds;
   return limits;
 }
 
@@ -75,6 +74,9 @@ void MemoryServer::Connection::Cut() {
 
 std::vector<net::ServerMessage> MemoryServer::Connection::Receive(double seconds) {
   std::unique_lock lock(server_.mutex_);
+  // Time passes for the rooms too: a seat held for a dropped player expires.
+  server_.lobby_.Tick(server_.Now());
+  server_.Dispatch();
   server_.arrived_.wait_for(lock, std::chrono::duration<double>(seconds),
                             [this] { return !inbound_.empty() || closed_; });
   std::vector<net::ServerMessage> messages;

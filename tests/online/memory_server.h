@@ -16,8 +16,10 @@
 
 class MemoryServer {
  public:
-  explicit MemoryServer(const net::LobbyLimits& limits = Limits());
-  static net::LobbyLimits Limits();
+  // Scripted players play much faster than people: no message limit. A
+  // dropped player's seat is held for `reconnectSeconds`.
+  static net::LobbyLimits Limits(double reconnectSeconds);
+  explicit MemoryServer(const net::LobbyLimits& limits = Limits(90));
 
   class Connection : public online::Link {
    public:

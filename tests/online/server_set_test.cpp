@@ -53,7 +53,7 @@ void Play(Machine& m, const std::function<online::Seat()>& seat) {
   try {
     const online::Seat taken = seat();
     const net::SetStart start = online::AwaitStart(m.inbox, {});
-    m.result = online::PlayOnlineSet(m.game, m.lockstep, taken.side, start);
+    m.result = online::PlayOnlineSet(m.game, m.lockstep, taken, start);
   } catch (const online::SetBroken& broken) {
     m.failure = broken.message;
   }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/server/server.h"
@@ -74,15 +75,25 @@ int RunOnline(SdlHost& host, const CommandLine& line,
       return 1;
     }
   }
-  std::unique_ptr<WebSocketLink> link;
+  // Every connection made, the first and those after a loss, lives as long
+  // as the run.
+  std::vector<std::unique_ptr<WebSocketLink>> links;
   try {
-    link = std::make_unique<WebSocketLink>(reach.host, reach.port);
+    links.push_back(std::make_unique<WebSocketLink>(reach.host, reach.port));
   } catch (const online::LinkLost& lost) {
     report("Ballista: " + lost.reason);
     return 1;
   }
-  online::Inbox inbox(*link);
+  online::Inbox inbox(*links.back());
   online::LockstepHost lockstep(host, inbox);
+  lockstep.reconnect = [&links, &reach]() -> online::Link* {
+    try {
+      links.push_back(std::make_unique<WebSocketLink>(reach.host, reach.port));
+      return links.back().get();
+    } catch (const online::LinkLost&) {
+      return nullptr;
+    }
+  };
   lockstep.onStatus = [&host](const std::string& status) {
     host.SetTitle(status.empty() ? "Ballista" : "Ballista - " + status);
   };

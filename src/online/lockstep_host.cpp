@@ -541,28 +541,35 @@ void LockstepHost::Pump(double seconds) {
 
 void LockstepHost::Handle(const net::ServerMessage& message) {
   if (catchingUp_ && CatchingUp(message)) return;
-  if (const auto* error = std::get_if<net::Error>(&message);
-      error != nullptr && error->reason == net::ErrorReason::NotDue && notDueToIgnore_ > 0) {
-    --notDueToIgnore_;
-    return;
-  }
   if (const auto* input = std::get_if<net::InputEvent>(&message)) {
-    if (input->kind == net::InputKind::Idle) {
-      confirmed_ = std::max<std::uint64_t>(confirmed_, input->step);
-    } else if (input->kind == net::InputKind::Clock) {
-      streamEnd_ = input->step;
-    } else {
-      remote_.push_back(*input);
-      if (input->step > 0) confirmed_ = std::max<std::uint64_t>(confirmed_, input->step - 1);
-      remoteAtStep_ = input->step == lastRemoteStep_ ? remoteAtStep_ + 1 : 1;
-      lastRemoteStep_ = input->step;
-    }
+    TakeRemote(*input);
   } else if (const auto* agreed = std::get_if<net::ShotAgreed>(&message)) {
     agreed_.push_back(*agreed);
     lastAgreedSeen_ = agreed->shot;
   } else if (const auto* result = std::get_if<net::SetResult>(&message)) {
     result_ = *result;
-  } else if (const auto* desync = std::get_if<net::Desync>(&message)) {
+  } else {
+    HandleNotice(message);
+  }
+}
+
+void LockstepHost::TakeRemote(const net::InputEvent& input) {
+  if (input.kind == net::InputKind::Idle) {
+    confirmed_ = std::max<std::uint64_t>(confirmed_, input.step);
+  } else if (input.kind == net::InputKind::Clock) {
+    streamEnd_ = input.step;
+  } else {
+    remote_.push_back(input);
+    if (input.step > 0) confirmed_ = std::max<std::uint64_t>(confirmed_, input.step - 1);
+    remoteAtStep_ = input.step == lastRemoteStep_ ? remoteAtStep_ + 1 : 1;
+    lastRemoteStep_ = input.step;
+  }
+}
+
+// What the server says of the room rather than of the set's stream.
+void LockstepHost::HandleNotice(const net::ServerMessage& message) {
+  const bool playing = !ended_ || awaitingResult_;
+  if (const auto* desync = std::get_if<net::Desync>(&message)) {
     Broken("The two games differ after shot " + std::to_string(desync->shot) +
            ": the set is stopped and not recorded.");
   } else if (const auto* waiting = std::get_if<net::PeerWaiting>(&message)) {
@@ -576,9 +583,11 @@ void LockstepHost::Handle(const net::ServerMessage& message) {
     // What the other side sent before it left is still played out.
     peerLeft_ = left->side;
   } else if (std::holds_alternative<net::ShuttingDown>(message)) {
-    if (!ended_ || awaitingResult_) Broken("The server is stopping: the set is abandoned.");
+    if (playing) Broken("The server is stopping: the set is abandoned.");
   } else if (const auto* error = std::get_if<net::Error>(&message)) {
-    if (!ended_ || awaitingResult_) {
+    if (error->reason == net::ErrorReason::NotDue && notDueToIgnore_ > 0) {
+      --notDueToIgnore_;
+    } else if (playing) {
       Broken("The server refused this game (" + std::string(net::ReasonWord(error->reason)) +
              "): the set is abandoned.");
     }

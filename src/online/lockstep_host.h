@@ -134,6 +134,8 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   // Takes in what the server sent, waiting at most `seconds` for it.
   void Pump(double seconds);
   void Handle(const net::ServerMessage& message);
+  void TakeRemote(const net::InputEvent& input);
+  void HandleNotice(const net::ServerMessage& message);
   [[noreturn]] void Broken(const std::string& message);
   // Comes back to the seat on a new connection; the server then sends the
   // whole set so far, of which only what this game has not seen counts.

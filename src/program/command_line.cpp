@@ -5,14 +5,18 @@
 
 namespace {
 
+bool IsNumber(const std::string& text) {
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // One row per option; a new option is one more row. `value` names what the
 // option needs after it ("" for a switch), as the error message says it.
 struct Option {
   const char* name;
   const char* value;
   void (*apply)(CommandLine& line, const std::string& value);
-  // A value that may be left out; then only a value that is a number is taken.
-  bool optional = false;
+  // For a value that may be left out: whether the next argument is one.
+  bool (*takes)(const std::string& next) = nullptr;
 };
 
 constexpr Option OPTIONS[] = {
@@ -28,17 +32,14 @@ constexpr Option OPTIONS[] = {
     {"--create", "a server's address",
      [](CommandLine& line, const std::string& value) { line.create = value; }},
     {"--join", "a game's link",
-     [](CommandLine& line, const std::string& value) { line.join = value; }},
+     [](CommandLine& line, const std::string& value) { line.join = value; },
+     [](const std::string& next) { return !next.starts_with("-"); }},
     {"--host", "a port",
      [](CommandLine& line, const std::string& value) {
        line.host = value.empty() ? DEFAULT_HOST_PORT : value;
      },
-     true},
+     IsNumber},
 };
-
-bool IsNumber(const std::string& text) {
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-}
 
 // The runs that are not the game's own: one at a time.
 int OtherRuns(const CommandLine& line) {
@@ -55,7 +56,7 @@ const Option* FindOption(const std::string& name) {
 
 // Kept in step with the manual page and the README.
 constexpr const char* USAGE_TEXT = R"(Usage: ballista [--fullscreen] [--data-dir DIR]
-       ballista [--fullscreen] [--data-dir DIR] --create URL | --join LINK | --host [PORT]
+       ballista [--fullscreen] [--data-dir DIR] --create URL | --join [LINK] | --host [PORT]
        ballista [--fullscreen] --replay FILE
        ballista --verify-replay FILE
        ballista --help | --version
@@ -83,7 +84,8 @@ Options:
   --create URL      open a game on the Ballista server at URL (such as
                     http://example.org:8765), print its link on standard
                     output and play it once the other player has joined
-  --join LINK       join the game of a link (http://HOST:PORT/#CODE)
+  --join [LINK]     join the game of a link (http://HOST:PORT/#CODE); without
+                    one, the link on the clipboard
   --host [PORT]     host a game on this machine (port 8765 unless given):
                     the other player joins by the link shown, from Ballista
                     or from a browser
@@ -166,10 +168,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
       }
       value = argument.substr(equals + 1);
     } else if (needsValue && i + 1 < arguments.size() &&
-               (!option->optional || IsNumber(arguments[i + 1]))) {
+               (option->takes == nullptr || option->takes(arguments[i + 1]))) {
       value = arguments[++i];
     }
-    if (needsValue && value.empty() && !option->optional) {
+    if (needsValue && value.empty() && option->takes == nullptr) {
       line.error = name + " needs " + option->value;
       return line;
     }

@@ -14,8 +14,9 @@ struct CommandLine {
   // A replay file to watch in the window, or to verify without one.
   std::optional<std::string> replay;
   std::optional<std::string> verifyReplay;
-  // Online: a server's address to open a game on, a game's link to join, or
-  // the port to host a game on from this machine.
+  // Online: a server's address to open a game on, a game's link to join (""
+  // for the one on the clipboard), or the port to host a game on from this
+  // machine.
   std::optional<std::string> create;
   std::optional<std::string> join;
   std::optional<std::string> host;
@@ -26,7 +27,7 @@ struct CommandLine {
 
 // Reads `arguments` (without the program's name): --help, --version,
 // --fullscreen, --data-dir DIR, --replay FILE, --verify-replay FILE,
-// --create URL, --join LINK and --host [PORT] (each also as
+// --create URL, --join [LINK] and --host [PORT] (each also as
 // --option=VALUE). The first argument it does not know stops the reading
 // with an error, so a mistyped option never starts the game doing something
 // else; so does asking for two of the replay and online runs at once.

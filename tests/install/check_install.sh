@@ -52,9 +52,13 @@ done
 # The desktop entry.
 desktop="$prefix/share/applications/$id.desktop"
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $id.desktop"
-field() { sed -n "s/^$1=//p" "$desktop"; }
+# A key of the main group, or of the group named second.
+field() { sed -n "/^\[${2:-Desktop Entry}\]/,/^\[/s/^$1=//p" "$desktop"; }
 [ "$(field Icon)" = "$id" ] || fail "Icon= is '$(field Icon)', not $id"
 [ "$(field Exec)" = ballista ] || fail "Exec= is '$(field Exec)'"
+# The launcher's menu reaches the online game without a command line.
+[ "$(field Exec 'Desktop Action host')" = "ballista --host" ] || fail "no action hosts a game"
+[ "$(field Exec 'Desktop Action join')" = "ballista --join" ] || fail "no action joins a game"
 # SDL names the window's class after the executable.
 [ "$(field StartupWMClass)" = ballista ] || fail "StartupWMClass= is '$(field StartupWMClass)'"
 [ "$(field Categories)" = "Game;StrategyGame;" ] || fail "Categories= is '$(field Categories)'"

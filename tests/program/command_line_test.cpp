@@ -27,6 +27,8 @@ TEST(CommandLine, OnlineOptions) {
   EXPECT_EQ(ParseCommandLine({"--create", "http://example.org:8765"}).create,
             "http://example.org:8765");
   EXPECT_EQ(ParseCommandLine({"--join=http://h:1/#ABCDEF"}).join, "http://h:1/#ABCDEF");
+  EXPECT_EQ(ParseCommandLine({"--join"}).join, "");
+  EXPECT_EQ(ParseCommandLine({"--join", "--fullscreen"}).join, "");
   EXPECT_EQ(ParseCommandLine({"--host"}).host, DEFAULT_HOST_PORT);
   EXPECT_EQ(ParseCommandLine({"--host", "9000"}).host, "9000");
   EXPECT_EQ(ParseCommandLine({"--host=9001"}).host, "9001");
@@ -50,7 +52,6 @@ TEST(CommandLine, AnythingNotUnderstoodIsAnError) {
       {{"--help=yes"}, "--help takes no value"},
       {{"--data-dirx=saves"}, "unknown argument '--data-dirx=saves'"},
       {{"-"}, "unknown argument '-'"},
-      {{"--join"}, "--join needs a game's link"},
       {{"--create="}, "--create needs a server's address"},
       {{"--host", "0"}, "--host needs a port from 1 to 65535"},
       {{"--host=65536"}, "--host needs a port from 1 to 65535"},

@@ -20,10 +20,11 @@ namespace {
 // Where the installed browser build lives, served by a hosting game too.
 constexpr const char* INSTALLED_SITE = "/usr/share/ballista/site";
 
-// The request and the server to reach, from the command line; nothing, with
-// the reason reported, for an address or link that does not read.
+// The request and the server to reach, from the command line (a --join
+// without a link takes the one on the clipboard); nothing, with the reason
+// reported, for an address or link that does not read.
 std::optional<online::OnlineRequest> RequestFor(
-    const CommandLine& line, online::ServerAddress& reach,
+    SdlHost& host, const CommandLine& line, online::ServerAddress& reach,
     const std::function<void(const std::string&)>& report) {
   std::string problem;
   online::OnlineRequest request;
@@ -35,13 +36,27 @@ std::optional<online::OnlineRequest> RequestFor(
     }
     request.server = reach = *server;
   } else if (line.join) {
-    const auto link = online::ParseGameLink(*line.join, problem);
+    std::string text = *line.join;
+    if (text.empty()) {
+      text = host.ClipboardText();
+      const std::size_t start = text.find_first_not_of(" \t\r\n");
+      text = start == std::string::npos
+                 ? ""
+                 : text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
+      if (text.empty()) {
+        report(
+            "Ballista: --join: no game link on the clipboard; copy the link you were sent, "
+            "or give it after --join");
+        return std::nullopt;
+      }
+    }
+    const auto link = online::ParseGameLink(text, problem);
     if (!link) {
-      report("Ballista: --join " + *line.join + ": " + problem);
+      report("Ballista: --join " + text + ": " + problem);
       return std::nullopt;
     }
     if (link->watch) {
-      report("Ballista: --join " + *line.join + ": watching a game is for the browser for now");
+      report("Ballista: --join " + text + ": watching a game is for the browser for now");
       return std::nullopt;
     }
     request.kind = online::OnlineRequest::Kind::JOIN;
@@ -60,8 +75,11 @@ std::optional<online::OnlineRequest> RequestFor(
 
 int RunOnline(SdlHost& host, const CommandLine& line,
               const std::function<void(const std::string&)>& report) {
+  // The window opens first: the link may come from the desktop's clipboard,
+  // and what goes wrong is shown over it.
+  host.Open(line.fullscreen);
   online::ServerAddress reach;
-  const auto request = RequestFor(line, reach, report);
+  const auto request = RequestFor(host, line, reach, report);
   if (!request) return 2;
   std::unique_ptr<EmbeddedServer> server;
   if (line.host) {
@@ -102,7 +120,6 @@ int RunOnline(SdlHost& host, const CommandLine& line,
     std::printf("%s\n", gameLink.c_str());
     std::fflush(stdout);
   };
-  host.Open(line.fullscreen);
   return RunProgram(lockstep, report, [&](Game& game) {
     online::PlayOnlineFirst(game, lockstep, inbox, *request, announce);
   });

@@ -373,6 +373,14 @@ void SdlHost::ReportError(const std::string& message) {
   }
 }
 
+std::string SdlHost::ClipboardText() {
+  if (SDL_HasClipboardText() != SDL_TRUE) return "";
+  char* text = SDL_GetClipboardText();
+  std::string copy = text != nullptr ? text : "";
+  SDL_free(text);
+  return copy;
+}
+
 void SdlHost::SetTitle(const std::string& title) {
   impl_->title = title;
   if (impl_->video && impl_->titleRestore == NEVER) {

@@ -21,6 +21,8 @@ class SdlHost : public Host {
   void ReportError(const std::string& message);
   // The window's title (after Open), until a notice replaces it for a while.
   void SetTitle(const std::string& title);
+  // The text on the desktop's clipboard (after Open); "" when there is none.
+  std::string ClipboardText();
 
   void Attach(Pc& pc) override;
   double Now() override;

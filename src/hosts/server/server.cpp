@@ -549,6 +549,10 @@ EmbeddedServer::EmbeddedServer(const ServerOptions& options)
 }
 
 EmbeddedServer::~EmbeddedServer() {
-  running_->server.StopSoon();
-  running_->thread.join();
+  try {
+    running_->server.StopSoon();
+    running_->thread.join();
+  } catch (const std::exception& error) {
+    LogLine(std::string("could not stop cleanly: ") + error.what());
+  }
 }

@@ -99,14 +99,20 @@ WebSocketLink::WebSocketLink(const std::string& host, const std::string& port)
 
 WebSocketLink::~WebSocketLink() {
   Connection& c = *connection_;
-  asio::post(c.io, [&c] {
-    beast::get_lowest_layer(c.ws).expires_after(CLOSE_TIMEOUT);
-    c.ws.async_close(websocket::close_code::normal, [&c](beast::error_code) {
-      beast::error_code ignored;
-      beast::get_lowest_layer(c.ws).socket().close(ignored);
+  try {
+    asio::post(c.io, [&c] {
+      beast::get_lowest_layer(c.ws).expires_after(CLOSE_TIMEOUT);
+      c.ws.async_close(websocket::close_code::normal, [&c](beast::error_code) {
+        beast::error_code ignored;
+        beast::get_lowest_layer(c.ws).socket().close(ignored);
+      });
     });
-  });
-  c.thread.join();
+    c.thread.join();
+  } catch (const std::exception&) {
+    // Stopping the loop at once is all that is left.
+    c.io.stop();
+    if (c.thread.joinable()) c.thread.join();
+  }
 }
 
 void WebSocketLink::Send(const net::ClientMessage& message) {

@@ -86,6 +86,7 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   result_.reset();
   awaitingResult_ = false;
   resultAgreed_ = false;
+  updatingRanks_ = false;
   reported_ = 0;
   streamEnd_.reset();
   sendTokens_ = SEND_BURST;
@@ -187,6 +188,10 @@ void LockstepHost::Step() {
 }
 
 void LockstepHost::Poll() {
+  if (updatingRanks_) {
+    inner_.Poll();
+    return;
+  }
   Step();
   if (!RemoteInput()) {
     OwnPoll();
@@ -197,6 +202,10 @@ void LockstepHost::Poll() {
 }
 
 void LockstepHost::Idle(double maxSeconds) {
+  if (updatingRanks_) {
+    inner_.Idle(maxSeconds);
+    return;
+  }
   Step();
   if (!RemoteInput()) {
     OwnIdle(maxSeconds);
@@ -485,11 +494,13 @@ bool LockstepHost::ReplayedRanks(HistoryRanks& ranks) {
     Broken("The server's result differs from this game's: the set is not recorded.");
   }
   resultAgreed_ = true;
+  updatingRanks_ = true;
   if (addPlayer) addPlayer(*game_, NameOf(3 - side_));
   return false;
 }
 
 void LockstepHost::RanksShown(const HistoryRanks& ranks) {
+  updatingRanks_ = false;
   if (writer_ == nullptr) return;
   ReplayEvent event;
   event.kind = ReplayEvent::Kind::RANKS;

@@ -159,6 +159,10 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   std::optional<net::SetResult> result_;
   bool awaitingResult_ = false;
   bool resultAgreed_ = false;
+  // From the result's agreement until the ranks are kept, the scoresheet is
+  // updated: a replay skips that, so its polls (a wait for another window's
+  // lock on the player file) are no steps of the set, and input waits.
+  bool updatingRanks_ = false;
 
   std::uint64_t reported_ = 0;
   Clock::time_point lastReport_{};

@@ -1,9 +1,10 @@
 // Two games on two "machines" (threads) play one set through the real lobby
 // in memory: the same set on both, step for step, recorded by both only when
-// it is complete and the server agrees.
+// it is complete and the server's referee agrees.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <optional>
@@ -187,13 +188,67 @@ TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
   // Both machines recorded it, so each player has the set twice here.
   EXPECT_EQ(RecordOf(ann.game, "Ann").setsPlayed, 2);
   EXPECT_EQ(RecordOf(ann.game, "Bob").setsPlayed, 2);
-  // The watcher saw the whole set, and the referee finds the same result in it.
+  // The server's referee played the set again from the room's log (each idle
+  // run merged) and found the same result.
+  const std::string over = ": set over, rounds " + std::to_string(ann.game.state.roundsWon[1]) +
+                           ":" + std::to_string(ann.game.state.roundsWon[2]) + ", room closed";
+  const std::vector<std::string> log = server.Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&over](const std::string& line) {
+    return line.ends_with(over);
+  })) << over;
+  // The watcher saw the whole set live, and the referee finds the same in it.
   const Watched watched = TakeWatched(watcher);
   ASSERT_TRUE(watched.start.has_value());
   const online::Verdict verdict = online::Referee(*watched.start, watched.log);
   ASSERT_TRUE(verdict.rounds.has_value()) << verdict.problem;
   EXPECT_EQ((*verdict.rounds)[0], static_cast<std::uint32_t>(ann.game.state.roundsWon[1]));
   EXPECT_EQ((*verdict.rounds)[1], static_cast<std::uint32_t>(ann.game.state.roundsWon[2]));
+}
+
+// The server's referee plays the set again and finds another result than
+// the two games: both are told, and neither records the set.
+TEST_F(LockstepTest, WhenTheRefereeFindsAnotherResultNeitherSideRecordsTheSet) {
+  std::optional<net::Rounds> refereed;
+  server.referee = [&refereed](const net::RefereeJob& job) {
+    online::Verdict verdict = online::Referee(job.start, job.log);
+    if (verdict.rounds) {
+      ++(*verdict.rounds)[0];
+      refereed = verdict.rounds;
+    }
+    return verdict;
+  };
+  PlayOneSet(ann, bob);
+  ASSERT_TRUE(refereed.has_value());
+  for (const Machine* m : {&ann, &bob}) {
+    EXPECT_EQ(m->failure, "");
+    EXPECT_EQ(m->result.outcome, OnlineOutcome::BROKEN);
+    EXPECT_NE(m->result.message.find("result differs"), std::string::npos) << m->result.message;
+  }
+  EXPECT_EQ(ann.game.state.roundNumber, 10);
+  EXPECT_EQ(RecordOf(ann.game, "Ann").setsPlayed, 0);
+  EXPECT_EQ(RecordOf(ann.game, "Bob").setsPlayed, 0);
+  const std::string result =
+      "result " + std::to_string((*refereed)[0]) + " " + std::to_string((*refereed)[1]);
+  const std::vector<std::string> sent = server.Sent();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), result), 2) << result;
+  const std::vector<std::string> log = server.Log();
+  EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.find("as \"Ann\" claimed, not ") != std::string::npos;
+  }));
+}
+
+// A referee that cannot play the set to its end stops it on both sides.
+TEST_F(LockstepTest, WhenTheRefereeCannotPlayTheSetNeitherSideRecordsIt) {
+  server.referee = [](const net::RefereeJob&) {
+    return online::Verdict{std::nullopt, "the log ends before the set does"};
+  };
+  PlayOneSet(ann, bob);
+  for (const Machine* m : {&ann, &bob}) {
+    EXPECT_EQ(m->failure, "");
+    EXPECT_EQ(m->result.outcome, OnlineOutcome::BROKEN);
+    EXPECT_NE(m->result.message.find("differ"), std::string::npos) << m->result.message;
+  }
+  EXPECT_EQ(RecordOf(ann.game, "Ann").setsPlayed, 0);
 }
 
 TEST_F(LockstepTest, EscOnOneSideEndsTheSetOnBothAndNobodyRecordsIt) {

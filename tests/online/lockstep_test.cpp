@@ -5,105 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
-#include <future>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 
-#include "config/settings.h"
 #include "core/game.h"
 #include "memory_server.h"
-#include "net/message_format.h"
-#include "online/lockstep_host.h"
 #include "online/online_set.h"
 #include "online/referee.h"
-#include "online/set_start.h"
-#include "players/add_delete_players.h"
 #include "players/player_file.h"
-#include "program/start_up.h"
 #include "replay/replay_fixture.h"
 #include "support/temp_directory.h"
+#include "two_machines.h"
 
 namespace {
 
 using online::OnlineOutcome;
-
-// Passes a link's messages on, letting a test change them on the way.
-class TamperedLink : public online::Link {
- public:
-  explicit TamperedLink(online::Link& inner) : inner_(inner) {}
-  void Send(const net::ClientMessage& message) override { inner_.Send(message); }
-  std::vector<net::ServerMessage> Receive(double seconds) override {
-    std::vector<net::ServerMessage> messages = inner_.Receive(seconds);
-    if (change) {
-      for (net::ServerMessage& message : messages) change(message);
-    }
-    return messages;
-  }
-  std::function<void(net::ServerMessage&)> change;
-
- private:
-  online::Link& inner_;
-};
-
-// One machine: its scripted player, the lockstep host, the PC and the game.
-struct Machine {
-  Machine(MemoryServer& server, const std::string& address)
-      : connection(server.Connect(address)), link(connection), inbox(link) {
-    player.game = &game;
-    lockstep.sendsPerSecond = 1e6;
-    lockstep.onStatus = [this](const std::string& status) { statuses.push_back(status); };
-    lockstep.addPlayer = [](Game& g, const std::string& name) { AddPlayerIfNew(g, name); };
-  }
-
-  MemoryServer::Connection& connection;
-  TamperedLink link;
-  online::Inbox inbox;
-  PlayerHost player;
-  online::LockstepHost lockstep{player, inbox};
-  Pc pc{lockstep};
-  Game game{pc};
-  online::OnlineResult result;
-  std::vector<std::string> statuses;
-  std::string failure;
-};
-
-// Ann opens a room, Bob joins it, and both play the set the server starts.
-// `opened` hears the room's code first.
-void PlayOneSet(Machine& ann, Machine& bob,
-                const std::function<void(const std::string&)>& opened = {}) {
-  std::promise<std::string> code;
-  const auto run = [](Machine& m, const std::function<online::Seat()>& seat) {
-    try {
-      const online::Seat taken = seat();
-      const net::SetStart start = online::AwaitStart(m.inbox, {});
-      m.result = online::PlayOnlineSet(m.game, m.lockstep, taken.side, start);
-    } catch (const online::SetBroken& broken) {
-      m.failure = "broken before the set: " + broken.message;
-    } catch (const std::exception& error) {
-      m.failure = error.what();
-    }
-  };
-  std::thread left(run, std::ref(ann), [&] {
-    online::Seat seat;
-    try {
-      seat = online::OpenRoom(ann.inbox, "Ann", online::SettingsOf(ann.game), {});
-    } catch (...) {
-      code.set_value("");  // Bob hears of it too, or he would wait for ever
-      throw;
-    }
-    if (opened) opened(seat.code);
-    code.set_value(seat.code);
-    return seat;
-  });
-  std::thread right(run, std::ref(bob), [&] {
-    return online::JoinRoom(bob.inbox, code.get_future().get(), "Bob", {});
-  });
-  left.join();
-  right.join();
-}
 
 struct OnlineRecord {
   int setsPlayed = -1;  // -1: not on file
@@ -122,16 +39,9 @@ OnlineRecord RecordOf(Game& game, const std::string& name) {
 class LockstepTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    StartUp(ann.game);
-    StartUp(bob.game);
-    LoadSettings(ann.game);
-    LoadSettings(bob.game);
-    ann.game.state.skyAnimation = TRUE_FLAG;
-    bob.game.state.skyAnimation = TRUE_FLAG;
-    // Each chose themselves on the scoresheet (here one folder stands for
-    // both machines').
-    AddPlayerIfNew(ann.game, "Ann");
-    AddPlayerIfNew(bob.game, "Bob");
+    // One folder stands for both machines'.
+    ann.Prepare("Ann");
+    bob.Prepare("Bob");
   }
 
   TempDirectory folder;

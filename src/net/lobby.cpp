@@ -151,7 +151,13 @@ void Lobby::Play(ConnectionId id, Connection& connection, Room& room,
   const std::optional<ErrorReason> refusal =
       std::visit(Overloaded{[&](const InputEvent& m) { return room.Input(side, m, out_); },
                             [&](const ShotHash& m) { return room.Hash(side, m, out_); },
-                            [&](const SetOver& m) { return room.Over(side, m, out_); },
+                            [&](const SetOver& m) {
+                              const auto refusal = room.Over(side, m, out_);
+                              if (!refusal && room.AwaitingReferee()) {
+                                refereeJobs_.push_back(room.MakeRefereeJob(nextRefereeJob_++));
+                              }
+                              return refusal;
+                            },
                             [&](const Leave&) {
                               room.Leave(side, out_);
                               return std::optional<ErrorReason>();
@@ -174,6 +180,16 @@ void Lobby::Disconnect(ConnectionId id, double now) {
   } else {
     room->Drop(connection.role, now, out_);
   }
+}
+
+void Lobby::Refereed(const RoomCode& code, std::uint64_t job, const std::optional<Rounds>& rounds,
+                     const std::string& problem) {
+  Room* room = FindRoom(code);
+  if (room == nullptr || !room->Refereed(job, rounds, problem, out_)) {
+    out_.Log("room " + code + ": the referee's answer came after the room closed, ignored");
+    return;
+  }
+  CloseRoomIfEnded(*room);
 }
 
 void Lobby::Tick(double now) {
@@ -207,6 +223,7 @@ void Lobby::Shutdown() {
   }
   out_.Log("server shutting down: " + std::to_string(rooms_.size()) + " rooms closed");
   rooms_.clear();
+  refereeJobs_.clear();
 }
 
 void Lobby::Refuse(ConnectionId id, Connection& connection, ErrorReason reason,

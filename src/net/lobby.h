@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "net/outbox.h"
@@ -48,6 +49,15 @@ class Lobby {
   void Tick(double now);
   // Tells everyone the server is going away and closes every connection.
   void Shutdown();
+
+  // Sets to referee (with limits.room.referee): each job's answer goes to
+  // Refereed, and its room waits for it. The rooms go on meanwhile.
+  std::vector<RefereeJob> TakeRefereeJobs() { return std::exchange(refereeJobs_, {}); }
+  // The referee's answer to `job`: the rounds it found, or, when it could
+  // not play the set to its end, why. An answer for a room that has ended
+  // since is ignored.
+  void Refereed(const RoomCode& code, std::uint64_t job, const std::optional<Rounds>& rounds,
+                const std::string& problem);
 
   std::vector<Action> TakeActions() { return out_.TakeActions(); }
   std::vector<std::string> TakeLog() { return out_.TakeLog(); }
@@ -96,6 +106,8 @@ class Lobby {
   std::unordered_map<ConnectionId, Connection> connections_;
   std::unordered_map<std::string, Address> addresses_;
   std::map<RoomCode, std::unique_ptr<Room>> rooms_;
+  std::vector<RefereeJob> refereeJobs_;
+  std::uint64_t nextRefereeJob_ = 1;
 };
 
 }  // namespace net

@@ -12,6 +12,10 @@ std::string Quoted(const Name& name) {
   return "\"" + EncodeName(name) + "\"";
 }
 
+std::string RoundsText(const Rounds& rounds) {
+  return std::to_string(rounds[0]) + ":" + std::to_string(rounds[1]);
+}
+
 }  // namespace
 
 Room::Room(RoomCode code, const RoomLimits& limits, ConnectionId creator, SetSettings settings,
@@ -56,8 +60,17 @@ std::optional<ErrorReason> Room::Join(ConnectionId connection, Name name, Token 
 void Room::Start(std::uint32_t seed, Outbox& out) {
   started_ = true;
   seed_ = seed;
-  Broadcast(SetStart{seed_, settings_, {SeatOf(LEFT_SIDE).name, SeatOf(RIGHT_SIDE).name}}, out);
+  Broadcast(StartMessage(), out);
   out.Log("room " + code_ + ": set started, seed " + std::to_string(seed_));
+}
+
+SetStart Room::StartMessage() const {
+  return SetStart{seed_, settings_, {seats_[0].name, seats_[1].name}};
+}
+
+ServerMessage Room::MessageOf(const LogEntry& entry) {
+  if (entry.kind == SHOT_ENTRY) return ShotAgreed{entry.step, static_cast<int>(entry.a)};
+  return InputEvent{entry.step, static_cast<InputKind>(entry.kind), entry.a, entry.b, entry.c};
 }
 
 std::optional<ErrorReason> Room::Watch(ConnectionId connection, double now, Outbox& out) {
@@ -91,17 +104,8 @@ void Room::CatchUp(ConnectionId connection, double now, Outbox& out) const {
     const Seat& seat = seats_[side - 1];
     if (seat.taken) out.Send(connection, PeerJoined{side, seat.name});
   }
-  if (started_) {
-    out.Send(connection, SetStart{seed_, settings_, {seats_[0].name, seats_[1].name}});
-  }
-  for (const LogEntry& entry : log_) {
-    if (entry.kind == SHOT_ENTRY) {
-      out.Send(connection, ShotAgreed{entry.step, static_cast<int>(entry.a)});
-    } else {
-      out.Send(connection, InputEvent{entry.step, static_cast<InputKind>(entry.kind), entry.a,
-                                      entry.b, entry.c});
-    }
-  }
+  if (started_) out.Send(connection, StartMessage());
+  for (const LogEntry& entry : log_) out.Send(connection, MessageOf(entry));
   for (int side : {LEFT_SIDE, RIGHT_SIDE}) {
     const Seat& seat = seats_[side - 1];
     if (seat.taken && !seat.connection) {
@@ -158,12 +162,42 @@ std::optional<ErrorReason> Room::Over(int side, const SetOver& over, Outbox& out
   if (!other.over) return std::nullopt;
   if (*other.over != *seat.over) {
     End(Desync{shot_}, "the sides' games end the set differently", out);
+  } else if (limits_.referee) {
+    awaitingReferee_ = true;
+    out.Log("room " + code_ + ": both sides end the set " + RoundsText(over.rounds) +
+            ", the referee plays it again");
   } else {
-    End(SetResult{over.rounds},
-        "set over, rounds " + std::to_string(over.rounds[0]) + ":" + std::to_string(over.rounds[1]),
-        out);
+    End(SetResult{over.rounds}, "set over, rounds " + RoundsText(over.rounds), out);
   }
   return std::nullopt;
+}
+
+RefereeJob Room::MakeRefereeJob(std::uint64_t id) {
+  refereeJob_ = id;
+  RefereeJob job{id, code_, StartMessage(), {}};
+  job.log.reserve(log_.size());
+  for (const LogEntry& entry : log_) job.log.push_back(MessageOf(entry));
+  return job;
+}
+
+bool Room::Refereed(std::uint64_t id, const std::optional<Rounds>& rounds,
+                    const std::string& problem, Outbox& out) {
+  if (ended_ || !awaitingReferee_ || refereeJob_ != id) return false;
+  awaitingReferee_ = false;
+  if (!rounds) {
+    End(Desync{shot_}, "the referee could not play the set to its end (" + problem + ")", out);
+    return true;
+  }
+  // Only the referee's rounds count; a side that claimed others is named.
+  std::string why = "set over, rounds " + RoundsText(*rounds);
+  for (int side : {LEFT_SIDE, RIGHT_SIDE}) {
+    const Seat& seat = SeatOf(side);
+    if (seat.over && seat.over->rounds != *rounds) {
+      why += ", not " + RoundsText(seat.over->rounds) + " as " + Quoted(seat.name) + " claimed";
+    }
+  }
+  End(SetResult{*rounds}, why, out);
+  return true;
 }
 
 void Room::Leave(int side, Outbox& out) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "net/messages.h"
@@ -21,7 +22,23 @@ struct RoomLimits {
   // typing every step reaches some 15,000. The default holds twice that,
   // at most 384 KiB.
   std::size_t maxLogEntries = 32768;
+  // Whether a set that both sides end alike waits for the referee, whose
+  // result is the one sent; otherwise the sides' agreement is the result.
+  bool referee = false;
 };
+
+// What the referee needs to play a room's set again: the start the room
+// issued, and its log as a late watcher receives it (every input and agreed
+// shot, in order). `id` tells its answer from one to another job.
+struct RefereeJob {
+  std::uint64_t id = 0;
+  RoomCode code;
+  SetStart start;
+  std::vector<ServerMessage> log;
+};
+
+// The rounds each side won, as the referee found them.
+using Rounds = std::array<std::uint32_t, 2>;
 
 // One online set: two seats, their watchers, the creator's settings, whose
 // turn it is, the hashes due after the shot in play, and the log a late
@@ -49,6 +66,16 @@ class Room {
   std::optional<ErrorReason> Hash(int side, const ShotHash& hash, Outbox& out);
   std::optional<ErrorReason> Over(int side, const SetOver& over, Outbox& out);
   void Leave(int side, Outbox& out);
+
+  // Both sides ended the set alike and the room waits for the referee.
+  bool AwaitingReferee() const { return awaitingReferee_; }
+  // The referee's job for this room's set, known from now on as `id`.
+  RefereeJob MakeRefereeJob(std::uint64_t id);
+  // The referee's answer to job `id`: its rounds are the result, and
+  // without them the set ends as a desync. False, changing nothing, when the
+  // room does not wait for that job.
+  bool Refereed(std::uint64_t id, const std::optional<Rounds>& rounds, const std::string& problem,
+                Outbox& out);
 
   // A seated player's connection is gone; the seat is held for a while.
   void Drop(int side, double now, Outbox& out);
@@ -78,6 +105,8 @@ class Room {
 
   Seat& SeatOf(int side) { return seats_[side - 1]; }
   void Start(std::uint32_t seed, Outbox& out);
+  SetStart StartMessage() const;
+  static ServerMessage MessageOf(const LogEntry& entry);
   void CatchUp(ConnectionId connection, double now, Outbox& out) const;
   // A dropped seat's seconds left to come back.
   std::uint32_t SecondsLeft(const Seat& seat, double now) const;
@@ -97,6 +126,8 @@ class Room {
   std::vector<ConnectionId> watchers_;
   bool started_ = false;
   bool ended_ = false;
+  bool awaitingReferee_ = false;
+  std::optional<std::uint64_t> refereeJob_;
   std::uint32_t seed_ = 0;
   std::uint32_t shot_ = 0;  // the shot whose hashes are due next
   int turn_ = 0;            // the side that owns the stream; 0 until shot 0 is agreed

@@ -88,6 +88,7 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   result_.reset();
   awaitingResult_ = false;
   resultAgreed_ = false;
+  updatingRanks_ = false;
   reported_ = 0;
   streamEnd_.reset();
   sendTokens_ = SEND_BURST;
@@ -98,7 +99,6 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   peerBackBy_.reset();
   peerLeft_ = 0;
   leaveSent_ = false;
-  updatingScoresheet_ = false;
   linkLost_.reset();
   catchingUp_ = false;
   lastRemoteStep_ = 0;
@@ -187,7 +187,7 @@ void LockstepHost::Pace() {
 }
 
 void LockstepHost::Step() {
-  if (writer_ == nullptr || updatingScoresheet_) return;
+  if (writer_ == nullptr) return;
   // Esc ended the set on both sides at the step that read it.
   if (!ended_ && game_->state.quitRequested != 0) EndLockstep(true);
   ++calls_;
@@ -201,6 +201,10 @@ void LockstepHost::Step() {
 }
 
 void LockstepHost::Poll() {
+  if (updatingRanks_) {
+    inner_.Poll();
+    return;
+  }
   Step();
   if (!RemoteInput()) {
     OwnPoll();
@@ -211,6 +215,10 @@ void LockstepHost::Poll() {
 }
 
 void LockstepHost::Idle(double maxSeconds) {
+  if (updatingRanks_) {
+    inner_.Idle(maxSeconds);
+    return;
+  }
   Step();
   if (!RemoteInput()) {
     OwnIdle(maxSeconds);
@@ -224,7 +232,7 @@ void LockstepHost::OwnPoll() {
     const InStep step(inStep_);
     inner_.Poll();
   }
-  if (!updatingScoresheet_) DeliverHeld();
+  DeliverHeld();
 }
 
 // Input held from a sleep is there already: the host need not wait for more.
@@ -238,7 +246,7 @@ void LockstepHost::OwnIdle(double maxSeconds) {
       inner_.Poll();
     }
   }
-  if (!updatingScoresheet_) DeliverHeld();
+  DeliverHeld();
 }
 
 // The other side's idle step lasted as long as the game asked, unless input
@@ -265,7 +273,7 @@ bool LockstepHost::Take(const HostInput& input) {
   if (writer_ == nullptr) return false;
   // On the other side's turn this machine's keys and clicks are not the game's.
   if (RemoteInput()) return true;
-  if (inStep_ && !updatingScoresheet_) {
+  if (inStep_) {
     pc_->Deliver(input);
     Keep(input);
   } else {
@@ -508,13 +516,13 @@ bool LockstepHost::ReplayedRanks(HistoryRanks& ranks) {
     Broken("The server's result differs from this game's: the set is not recorded.");
   }
   resultAgreed_ = true;
-  updatingScoresheet_ = true;
+  updatingRanks_ = true;
   if (addPlayer) addPlayer(*game_, NameOf(3 - side_));
   return false;
 }
 
 void LockstepHost::RanksShown(const HistoryRanks& ranks) {
-  updatingScoresheet_ = false;
+  updatingRanks_ = false;
   if (writer_ == nullptr) return;
   ReplayEvent event;
   event.kind = ReplayEvent::Kind::RANKS;

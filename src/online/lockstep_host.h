@@ -173,6 +173,10 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   std::optional<net::SetResult> result_;
   bool awaitingResult_ = false;
   bool resultAgreed_ = false;
+  // From the result's agreement until the ranks are kept, the scoresheet is
+  // updated: a replay skips that, so its polls (a wait for another window's
+  // lock on the player file) are no steps of the set, and input waits.
+  bool updatingRanks_ = false;
 
   std::uint64_t reported_ = 0;
   Clock::time_point lastReport_{};
@@ -187,10 +191,6 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   int peerAway_ = 0;
   int peerLeft_ = 0;  // the side that left the set, once it has
   bool leaveSent_ = false;
-  // While the scoresheet takes the set: a replay skips the file's update, so
-  // the steps of a wait for another window's lock are not the set's, and
-  // input is held until it is done.
-  bool updatingScoresheet_ = false;
   std::optional<std::string> linkLost_;  // why the connection ended, once it has
 
   // Coming back after a lost connection.

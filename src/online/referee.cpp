@@ -11,13 +11,15 @@ namespace online {
 
 namespace {
 
+const char* const LOG_ENDS = "the log ends before the set does";
+
 // The whole log at once; past its end the set cannot go on.
 class LogLink : public Link {
  public:
   explicit LogLink(const std::vector<net::ServerMessage>& log) : log_(log) {}
   void Send(const net::ClientMessage&) override {}
   std::vector<net::ServerMessage> Receive(double) override {
-    if (given_) throw LinkLost{"the log ends before the set does"};
+    if (given_) throw LinkLost{LOG_ENDS};
     given_ = true;
     return log_;
   }
@@ -30,12 +32,39 @@ class LogLink : public Link {
 // The set reached its final rating.
 struct Decided {};
 
+const char* const GIVEN_UP = "the set was ended before its last round";
+
+// The headless host, bounded: it counts the game's calls, hears no tones
+// (kept, they would only grow), and stops the game when it waits for this
+// side's own input, which it does only once the set was given up.
+class RefereeHost : public HeadlessHost {
+ public:
+  void Poll() override { Count(); }
+  void Idle(double) override {
+    Count();
+    throw SetBroken{GIVEN_UP};
+  }
+  void SleepUntil(double when) override {
+    Count();
+    HeadlessHost::SleepUntil(when);
+  }
+  void QueueTone(const Tone&) override {}
+
+ private:
+  void Count() {
+    if (++calls_ > MAX_REFEREE_STEPS) {
+      throw SetBroken{"the set runs past " + std::to_string(MAX_REFEREE_STEPS) + " steps"};
+    }
+  }
+  long calls_ = 0;
+};
+
 }  // namespace
 
 Verdict Referee(const net::SetStart& start, const std::vector<net::ServerMessage>& log) {
   LogLink link(log);
   Inbox inbox(link);
-  HeadlessHost headless;
+  RefereeHost headless;
   LockstepHost lockstep(headless, inbox);
   lockstep.onSetOver = [] { throw Decided{}; };
   Pc pc(lockstep);
@@ -45,12 +74,18 @@ Verdict Referee(const net::SetStart& start, const std::vector<net::ServerMessage
   try {
     lockstep.BeginSet(game, LockstepHost::WATCHING, start);
     PlayBattlefieldSet(game);
-    verdict.problem = "the set was ended before its last round";
+    verdict.problem = GIVEN_UP;
   } catch (const Decided&) {
     verdict.rounds = {static_cast<std::uint32_t>(game.state.roundsWon[1]),
                       static_cast<std::uint32_t>(game.state.roundsWon[2])};
   } catch (const SetBroken& broken) {
-    verdict.problem = broken.message;
+    // The game tells a player the link was lost; the server's log wants
+    // the cause.
+    const bool logEnded = broken.message.find(LOG_ENDS) != std::string::npos;
+    verdict.problem = logEnded ? LOG_ENDS : broken.message;
+  } catch (const std::exception& error) {
+    // Whatever the log does to the game, the referee answers.
+    verdict.problem = error.what();
   }
   return verdict;
 }

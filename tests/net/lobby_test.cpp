@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -226,6 +228,8 @@ TEST_F(LobbyTest, AnAgreedEndGivesTheResultAndClosesTheRoom) {
   EXPECT_EQ(Got(right_), Texts{"result 6 4"});
   EXPECT_TRUE(Closed(left_) && Closed(right_));
   EXPECT_EQ(lobby_.RoomCount(), 0u);
+  // Without refereeing the sides' agreement is the result.
+  EXPECT_TRUE(lobby_.TakeRefereeJobs().empty());
 }
 
 TEST_F(LobbyTest, ADroppedPlayerComesBackWithItsTokenAndCatchesUp) {
@@ -499,6 +503,158 @@ TEST_F(LobbyTest, ShuttingDownTellsEveryoneAndClosesEverything) {
     EXPECT_EQ(Got(id), Texts{"shutdown"});
     EXPECT_TRUE(Closed(id));
   }
+  EXPECT_EQ(lobby_.RoomCount(), 0u);
+}
+
+// A lobby whose rooms wait for the referee once both sides end a set alike.
+class RefereeTest : public LobbyTest {
+ protected:
+  static LobbyLimits Refereeing() {
+    LobbyLimits limits;
+    limits.room.referee = true;
+    return limits;
+  }
+  RefereeTest() : LobbyTest(Refereeing()) {}
+
+  // A set with a watcher, played through three shots to both sides' claim
+  // of 6:4; returns the referee's job for it.
+  RefereeJob PlayToTheClaims() {
+    code_ = StartSet();
+    watcher_ = Connect("10.0.0.3");
+    Send(watcher_, "watch 1 " + code_);
+    AgreeOnShot(0, 1);
+    Send(left_, "input 3 char 32");
+    Send(left_, "input 4 idle 2");
+    Send(left_, "input 5 idle 1");
+    AgreeOnShot(1, 2);
+    Send(right_, "input 9 ext 72");
+    AgreeOnShot(2, 1);
+    Send(left_, "over 6 4");
+    Send(right_, "over 6 4");
+    for (ConnectionId id : {left_, right_, watcher_}) Got(id);
+    std::vector<RefereeJob> jobs = lobby_.TakeRefereeJobs();
+    EXPECT_EQ(jobs.size(), 1u);
+    return jobs.empty() ? RefereeJob{} : std::move(jobs[0]);
+  }
+  bool Logged(const std::string& line) const {
+    return std::find(log_.begin(), log_.end(), "room " + code_ + ": " + line) != log_.end();
+  }
+
+  std::string code_;
+  ConnectionId watcher_ = 0;
+};
+
+TEST_F(RefereeTest, AgreeingClaimsWaitForTheRefereeWhoGetsTheRoomsLog) {
+  const RefereeJob job = PlayToTheClaims();
+  EXPECT_EQ(job.code, code_);
+  const ConnectionId late = Connect("10.0.0.4");
+  Send(late, "watch 1 " + code_);
+  const Texts caughtUp = Got(late);
+  ASSERT_EQ(caughtUp.size(), 11u);
+  EXPECT_EQ(Serialize(job.start), caughtUp[3]);
+  // The log as a late watcher has it: the idle run merged.
+  Texts logged;
+  for (const ServerMessage& message : job.log) logged.push_back(Serialize(message));
+  EXPECT_EQ(logged, Texts(caughtUp.begin() + 4, caughtUp.end() - 1));
+  EXPECT_EQ(logged, (Texts{"shot 0 1", "input 3 char 32", "input 5 idle 3", "shot 1 2",
+                           "input 9 ext 72", "shot 2 1"}));
+  // Nothing is decided yet, and the set is over for both sides.
+  EXPECT_FALSE(Closed(left_) || Closed(right_) || Closed(watcher_));
+  EXPECT_TRUE(Logged("both sides end the set 6:4, the referee plays it again"));
+  Send(left_, "input 10 char 32");
+  Send(left_, "over 6 4");
+  EXPECT_EQ(Got(left_), (Texts{"error not-due", "error not-due"}));
+  EXPECT_EQ(Got(right_), Texts{});
+  EXPECT_TRUE(lobby_.TakeRefereeJobs().empty());
+  EXPECT_EQ(lobby_.RoomCount(), 1u);
+}
+
+TEST_F(RefereeTest, TheRefereesAnswerIsTheResult) {
+  struct Case {
+    std::string what;
+    std::optional<Rounds> rounds;
+    std::string problem;
+    std::string told;
+    std::string logged;
+  };
+  const std::vector<Case> cases = {
+      {"the referee agrees", Rounds{6, 4}, "", "result 6 4", "set over, rounds 6:4, room closed"},
+      {"the referee's rounds go out even when both claims differ from them", Rounds{5, 5}, "",
+       "result 5 5",
+       "set over, rounds 5:5, not 6:4 as \"Ann\" claimed, not 6:4 as \"Bob\" claimed, "
+       "room closed"},
+      {"a set the referee cannot play to its end is a desync", std::nullopt,
+       "the log ends before the set does", "desync 3",
+       "the referee could not play the set to its end (the log ends before the set does), "
+       "room closed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RefereeJob job = PlayToTheClaims();
+    lobby_.Refereed(job.code, job.id, c.rounds, c.problem);
+    Collect();
+    for (ConnectionId id : {left_, right_, watcher_}) {
+      EXPECT_EQ(Got(id), Texts{c.told});
+      EXPECT_TRUE(Closed(id));
+    }
+    EXPECT_TRUE(Logged(c.logged)) << c.logged;
+    EXPECT_EQ(lobby_.RoomCount(), 0u);
+    for (ConnectionId id : {left_, right_, watcher_}) Drop(id);
+  }
+}
+
+TEST_F(RefereeTest, AnAnswerForARoomThatHasEndedIsIgnored) {
+  struct Case {
+    std::string what;
+    std::function<void()> meanwhile;
+  };
+  const std::vector<Case> cases = {
+      {"a player left", [this] { Send(left_, "leave"); }},
+      {"both players dropped and did not come back",
+       [this] {
+         Drop(left_);
+         Drop(right_);
+         At(now_ + 90);
+       }},
+      {"the server shut down",
+       [this] {
+         lobby_.Shutdown();
+         Collect();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RefereeJob job = PlayToTheClaims();
+    c.meanwhile();
+    EXPECT_EQ(lobby_.RoomCount(), 0u);
+    for (ConnectionId id : {left_, right_, watcher_}) Got(id);
+    lobby_.Refereed(job.code, job.id, Rounds{6, 4}, "");
+    Collect();
+    for (ConnectionId id : {left_, right_, watcher_}) EXPECT_EQ(Got(id), Texts{});
+    EXPECT_TRUE(Logged("the referee's answer came after the room closed, ignored"));
+    for (ConnectionId id : {left_, right_, watcher_}) Drop(id);
+  }
+  // A room waits for its own job: another's answer changes nothing.
+  const RefereeJob job = PlayToTheClaims();
+  lobby_.Refereed(job.code, job.id + 1, Rounds{9, 1}, "");
+  Collect();
+  EXPECT_EQ(Got(left_), Texts{});
+  EXPECT_EQ(lobby_.RoomCount(), 1u);
+  lobby_.Refereed(job.code, job.id, Rounds{6, 4}, "");
+  Collect();
+  EXPECT_EQ(Got(left_), Texts{"result 6 4"});
+}
+
+TEST_F(RefereeTest, ClaimsThatDifferAreADesyncWithoutTheReferee) {
+  StartSet();
+  AgreeOnShot(0, 1);
+  Got(left_);
+  Got(right_);
+  Send(left_, "over 6 4");
+  Send(right_, "over 4 6");
+  EXPECT_EQ(Got(left_), Texts{"desync 1"});
+  EXPECT_EQ(Got(right_), Texts{"desync 1"});
+  EXPECT_TRUE(lobby_.TakeRefereeJobs().empty());
   EXPECT_EQ(lobby_.RoomCount(), 0u);
 }
 

@@ -16,8 +16,10 @@ void TestBytes(std::span<unsigned char> bytes) {
 
 MemoryServer::MemoryServer(const net::LobbyLimits& limits) : lobby_(limits, TestBytes) {}
 
+// The sets are refereed, as on the real server.
 net::LobbyLimits MemoryServer::Limits(double reconnectSeconds) {
   net::LobbyLimits limits;
+  limits.room.referee = true;
   limits.messagesPerConnection = {1e6, 1e6};
   limits.room.reconnectSeconds = reconnectSeconds;
   return limits;
@@ -41,18 +43,31 @@ std::vector<std::string> MemoryServer::Sent() const {
   return sent_;
 }
 
+std::vector<std::string> MemoryServer::Log() const {
+  const std::lock_guard lock(mutex_);
+  return log_;
+}
+
 void MemoryServer::Dispatch() {
-  for (net::Action& action : lobby_.TakeActions()) {
-    Connection& connection = *connections_.at(action.connection);
-    if (action.kind == net::Action::Kind::Close) {
-      if (!connection.closed_) lobby_.Disconnect(connection.id_, Now());
-      connection.closed_ = true;
-      continue;
+  std::vector<net::RefereeJob> jobs;
+  do {
+    for (net::Action& action : lobby_.TakeActions()) {
+      Connection& connection = *connections_.at(action.connection);
+      if (action.kind == net::Action::Kind::Close) {
+        if (!connection.closed_) lobby_.Disconnect(connection.id_, Now());
+        connection.closed_ = true;
+        continue;
+      }
+      sent_.push_back(action.text);
+      if (!connection.closed_) connection.inbound_.push_back(std::move(action.text));
     }
-    sent_.push_back(action.text);
-    if (!connection.closed_) connection.inbound_.push_back(std::move(action.text));
-  }
-  lobby_.TakeLog();
+    jobs = lobby_.TakeRefereeJobs();
+    for (const net::RefereeJob& job : jobs) {
+      const online::Verdict verdict = referee(job);
+      lobby_.Refereed(job.code, job.id, verdict.rounds, verdict.problem);
+    }
+  } while (!jobs.empty());
+  for (std::string& line : lobby_.TakeLog()) log_.push_back(std::move(line));
   arrived_.notify_all();
 }
 

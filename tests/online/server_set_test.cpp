@@ -93,7 +93,11 @@ TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
   EXPECT_EQ(ann.game.state.roundNumber, 10);
   EXPECT_EQ(ann.game.state.roundsWon[1], bob.game.state.roundsWon[1]);
   EXPECT_EQ(ann.game.state.roundsWon[2], bob.game.state.roundsWon[2]);
-  EXPECT_TRUE(server.LogShows("set over"));
+  // The server's referee played the set again from its log and confirmed it.
+  EXPECT_TRUE(server.LogShows(": both sides end the set "));
+  EXPECT_TRUE(server.LogShows(": refereed in "));
+  EXPECT_TRUE(server.LogShows(": set over, rounds " + std::to_string(ann.game.state.roundsWon[1]) +
+                              ":" + std::to_string(ann.game.state.roundsWon[2]) + ", room closed"));
   // Bob was new on this scoresheet: the game added him to record the set.
   OpenPlayerFile(ann.game);
   bool bobOnFile = false;

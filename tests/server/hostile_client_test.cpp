@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "online/referee.h"
 #include "server_process.h"
 #include "web_socket_client.h"
 
@@ -113,6 +114,35 @@ TEST(HostileClient, InputsOutOfTurnAreRefused) {
     EXPECT_TRUE(ann.Receive().value_or("").starts_with(expected)) << expected;
   }
   EXPECT_FALSE(ann.Receive(Clock::now() + 500ms).has_value());
+}
+
+// Two clients in league cannot make the server confirm a result: they
+// agree on a short log whose one idle report stands for four billion steps.
+// The referee stops at its bound, the set ends unconfirmed, and the server
+// keeps serving.
+TEST(HostileClient, ClientsInLeagueGetNoResultForAnEndlessSet) {
+  ServerProcess server;
+  WebSocket ann(server.Port());
+  ann.SendText("create 1 12-1-1-50-1 Ann");
+  const std::string code = ann.Receive().value_or("").substr(5, 6);
+  WebSocket mallory(server.Port());
+  mallory.SendText("join 1 " + code + " Mallory");
+  EXPECT_EQ(mallory.ReceiveSkipping("room"), "peer 1 Ann");
+  ann.SendText("hash 0 0000000000000001 1");
+  mallory.SendText("hash 0 0000000000000001 1");
+  EXPECT_EQ(mallory.ReceiveSkipping("start"), "shot 0 1");
+  ann.SendText("input 4000000000 idle 1");
+  ann.SendText("over 9 0");
+  mallory.SendText("over 9 0");
+  EXPECT_EQ(mallory.Receive(), "input 4000000000 idle 1");
+  ExpectServing(server);
+  EXPECT_EQ(mallory.Receive(Clock::now() + 30s), "desync 1");
+  std::string last;
+  while (const auto text = ann.Receive()) last = *text;
+  EXPECT_EQ(last, "desync 1");
+  EXPECT_TRUE(server.LogShows(
+      "room " + code + ": the referee could not play the set to its end (the set runs past " +
+      std::to_string(online::MAX_REFEREE_STEPS) + " steps), room closed"));
 }
 
 TEST(HostileClient, FloodsAreCutOffAndTheServerKeepsServing) {

@@ -202,19 +202,25 @@ TEST(ServerPlay, TwoClientsPlayThroughTheServerAndALateWatcherCatchesUp) {
   ann.Send("hash 1 00000000000000aa 2");
   bob.Send("hash 1 00000000000000aa 2");
   EXPECT_EQ(watcher.Next(), "shot 1 2");
+  // Both sides claim a result, but these few inputs are no whole set: the
+  // server's referee, playing them again, finds no result, and the set ends
+  // unconfirmed however the clients agree.
   ann.Send("over 6 4");
   bob.Send("over 6 4");
   EXPECT_EQ(ann.Next(), "shot 1 2");
-  EXPECT_EQ(ann.Next(), "result 6 4");
+  EXPECT_EQ(ann.Next(), "desync 2");
   EXPECT_EQ(bob.Next(), "shot 1 2");
-  EXPECT_EQ(bob.Next(), "result 6 4");
-  EXPECT_EQ(watcher.Next(), "result 6 4");
+  EXPECT_EQ(bob.Next(), "desync 2");
+  EXPECT_EQ(watcher.Next(), "desync 2");
   // The room is closed with the set.
   EXPECT_EQ(ann.Next(), "<nothing>");
   EXPECT_EQ(ann.Socket().CloseCode(), 1000);
   const std::string log = server.Log();
-  for (const char* event : {": created by \"Ann\"", ": \"Bob\" joined", ": set started, seed ",
-                            ": a watcher joined", ": set over, rounds 6:4, room closed"}) {
+  for (const char* event :
+       {": created by \"Ann\"", ": \"Bob\" joined", ": set started, seed ", ": a watcher joined",
+        ": both sides end the set 6:4, the referee plays it again", ": refereed in ",
+        ": the referee could not play the set to its end (the log ends before the set does), "
+        "room closed"}) {
     EXPECT_NE(log.find("room " + code + event), std::string::npos) << event << "\n" << log;
   }
 }

@@ -1,6 +1,7 @@
 // The server's sockets, on one thread: plain HTTP for the site's files and
 // the WebSocket upgrade at PLAY_PATH, after which every message goes to the
-// lobby and every action the lobby takes comes back here. The only file that
+// lobby and every action the lobby takes comes back here. Finished sets go
+// to the referee's thread, whose answers come back to this one. The only file that
 // includes Boost.Beast, which is slow to compile.
 
 #include "hosts/server/server.h"
@@ -8,6 +9,7 @@
 #include <boost/asio.hpp>
 #include <boost/beast.hpp>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <deque>
 #include <iostream>
@@ -17,6 +19,7 @@
 #include <unordered_map>
 
 #include "hosts/server/http_rules.h"
+#include "hosts/server/referee_worker.h"
 #include "net/lobby.h"
 
 namespace {
@@ -163,6 +166,8 @@ class Server {
   bool Stopping() const { return stopping_; }
 
  private:
+  // The referee's answer, on the io thread.
+  void Refereed(const RefereeWorker::Answer& answer);
   void Accept();
   void Tick();
   void Stop(const std::string& why);
@@ -182,12 +187,17 @@ class Server {
   std::unordered_map<Visitor*, std::weak_ptr<Visitor>> visitors_;
   int refusedConnections_ = 0;
   bool stopping_ = false;
+  // Last, so that its thread has ended before anything it posts to goes.
+  RefereeWorker referee_{[this](RefereeWorker::Answer answer) {
+    asio::post(io_, [this, answer = std::move(answer)] { Refereed(answer); });
+  }};
 };
 
 net::LobbyLimits LimitsFor(const ServerOptions& options) {
   net::LobbyLimits limits;
   limits.maxConnectionsPerAddress = static_cast<std::size_t>(options.maxPerAddress);
   limits.secondsToEnterARoom = options.handshakeSeconds;
+  limits.room.referee = true;
   return limits;
 }
 
@@ -485,6 +495,7 @@ void Server::Tick() {
 }
 
 void Server::Flush() {
+  for (net::RefereeJob& job : lobby_.TakeRefereeJobs()) referee_.Add(std::move(job));
   for (const std::string& line : lobby_.TakeLog()) LogLine(line);
   for (net::Action& action : lobby_.TakeActions()) {
     const auto found = players_.find(action.connection);
@@ -498,9 +509,18 @@ void Server::Flush() {
   }
 }
 
+void Server::Refereed(const RefereeWorker::Answer& answer) {
+  LogLine("room " + answer.code + ": refereed in " +
+          std::to_string(std::lround(answer.cpuSeconds * 1000)) + " ms of CPU");
+  lobby_.Refereed(answer.code, answer.job, answer.verdict.rounds, answer.verdict.problem);
+  Flush();
+}
+
 void Server::Stop(const std::string& why) {
   LogLine("stopping on " + why);
   stopping_ = true;
+  // A set in hand is finished first; the rooms waiting for theirs close now.
+  referee_.Stop();
   beast::error_code ignored;
   acceptor_.close(ignored);
   ticker_.cancel();

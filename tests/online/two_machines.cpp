@@ -39,7 +39,7 @@ void PlayOneSet(Machine& ann, Machine& bob, const std::function<void(const std::
     try {
       const online::Seat taken = seat();
       const net::SetStart start = online::AwaitStart(m.inbox, {});
-      m.result = online::PlayOnlineSet(m.game, m.lockstep, taken.side, start);
+      m.result = online::PlayOnlineSet(m.game, m.lockstep, taken, start);
     } catch (const online::SetBroken& broken) {
       m.failure = "broken before the set: " + broken.message;
     } catch (const std::exception& error) {

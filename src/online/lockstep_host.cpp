@@ -106,7 +106,7 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   lastAgreedSeen_.reset();
   ownSent_.clear();
   notDueToIgnore_ = 0;
-  movePending_ = false;
+  keeper_.Reset();
   held_.clear();
   game.setWatcher = this;
   game.pc.SetInputTap(this);
@@ -275,7 +275,7 @@ bool LockstepHost::Take(const HostInput& input) {
   if (RemoteInput()) return true;
   if (inStep_) {
     pc_->Deliver(input);
-    Keep(input);
+    keeper_.Kept(pc_->mouse, input);
   } else {
     held_.push_back(input);
   }
@@ -285,23 +285,9 @@ bool LockstepHost::Take(const HostInput& input) {
 void LockstepHost::DeliverHeld() {
   for (const HostInput& input : held_) {
     pc_->Deliver(input);
-    if (writer_ != nullptr) Keep(input);
+    if (writer_ != nullptr) keeper_.Kept(pc_->mouse, input);
   }
   held_.clear();
-}
-
-// As the recorder keeps it: the pointer's place only around a button, since
-// the game reads it only with a button down.
-void LockstepHost::Keep(const HostInput& input) {
-  if (input.kind == HostInput::Kind::MOVE) {
-    movePending_ = true;
-    if (pc_->mouse.Buttons() != 0) KeepPendingMove();
-    return;
-  }
-  if (input.kind == HostInput::Kind::PRESS || input.kind == HostInput::Kind::RELEASE) {
-    KeepPendingMove();
-  }
-  Record(input);
 }
 
 void LockstepHost::Record(const HostInput& input) {
@@ -327,12 +313,6 @@ void LockstepHost::Record(const HostInput& input) {
       break;
   }
   Send(sent);
-}
-
-void LockstepHost::KeepPendingMove() {
-  if (!movePending_) return;
-  movePending_ = false;
-  Record({HostInput::Kind::MOVE, 0, pc_->mouse.X(), pc_->mouse.Y()});
 }
 
 // Sends at a person's pace at most, whatever this machine's speed.

@@ -15,6 +15,7 @@
 #include "online/link.h"
 #include "pc/host.h"
 #include "pc/host_input.h"
+#include "replay/input_keeper.h"
 #include "replay/replay_format.h"
 
 struct Game;
@@ -109,10 +110,7 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   // After Esc or at the set's end: the rest is each side's own.
   void EndLockstep(bool leave);
 
-  // This side's input: kept in the replay and, on its turn, sent.
-  void Keep(const HostInput& input);
-  void KeepPendingMove();
-  // Keeps one event in the replay and sends it on this side's turn.
+  // Keeps one event of this side's input in the replay and sends it on its turn.
   void Record(const HostInput& input);
   void DeliverHeld();
   void Send(const net::ClientMessage& message);
@@ -165,7 +163,7 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   std::unique_ptr<ReplayWriter> writer_;
   std::uint64_t calls_ = 0;
   bool inStep_ = false;
-  bool movePending_ = false;
+  InputKeeper keeper_{[this](const HostInput& input, bool) { Record(input); }};
   std::vector<HostInput> held_;
 
   std::uint32_t shot_ = 0;              // the shot in play: 0 before the first

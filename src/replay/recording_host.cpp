@@ -57,7 +57,7 @@ void RecordingHost::BeginSet(Game& game) {
   writer_ = std::make_unique<ReplayWriter>(header);
   start_ = inner_.Now();
   calls_ = 0;
-  movePending_ = false;
+  keeper_.Reset();
   updatingScoresheet_ = false;
   held_.clear();
   game.setWatcher = this;
@@ -145,7 +145,7 @@ bool RecordingHost::Take(const HostInput& input) {
   if (writer_ == nullptr) return false;
   if (inStep_) {
     pc_->Deliver(input);
-    Keep(input);
+    keeper_.Kept(pc_->mouse, input);
   } else {
     held_.push_back(input);
   }
@@ -155,40 +155,18 @@ bool RecordingHost::Take(const HostInput& input) {
 void RecordingHost::DeliverHeld() {
   for (const HostInput& input : held_) {
     pc_->Deliver(input);
-    if (writer_ != nullptr) Keep(input);
+    if (writer_ != nullptr) keeper_.Kept(pc_->mouse, input);
   }
   held_.clear();
 }
 
-// Called after the input reached the PC. The game reads the pointer's place
-// only with a button down (a click takes the cell under it), so a move is
-// kept when a button goes down or up, or while one is held, and then as the
-// place the driver holds, inside the limits the game has set.
-void RecordingHost::Keep(const HostInput& input) {
-  if (input.kind == HostInput::Kind::MOVE) {
-    movePending_ = true;
-    if (pc_->mouse.Buttons() != 0) KeepPendingMove();
-    return;
-  }
-  if (input.kind == HostInput::Kind::PRESS || input.kind == HostInput::Kind::RELEASE) {
-    KeepPendingMove();
-  }
+void RecordingHost::Keep(const HostInput& input, bool placed) {
   ReplayEvent event;
   event.call = calls_;
   // Within a short idle step (the sky's) the step itself says when.
-  event.timed = idleSeconds_ > TIMED_IDLE_SECONDS;
+  event.timed = !placed && idleSeconds_ > TIMED_IDLE_SECONDS;
   event.millis = Millis();
   event.input = input;
-  writer_->Add(event);
-}
-
-void RecordingHost::KeepPendingMove() {
-  if (!movePending_) return;
-  movePending_ = false;
-  ReplayEvent event;
-  event.call = calls_;
-  event.millis = Millis();
-  event.input = {HostInput::Kind::MOVE, 0, pc_->mouse.X(), pc_->mouse.Y()};
   writer_->Add(event);
 }
 

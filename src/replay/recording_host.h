@@ -8,6 +8,7 @@
 #include "core/set_watcher.h"
 #include "pc/host.h"
 #include "pc/host_input.h"
+#include "replay/input_keeper.h"
 #include "replay/replay_format.h"
 
 struct Game;
@@ -49,8 +50,7 @@ class RecordingHost : public Host, private HostInputTap, private SetWatcher {
   bool Step();
   // Hands the game what arrived while it slept, keeping it.
   void DeliverHeld();
-  void Keep(const HostInput& input);
-  void KeepPendingMove();
+  void Keep(const HostInput& input, bool placed);
   std::uint64_t Millis();
 
   Host& inner_;
@@ -61,7 +61,7 @@ class RecordingHost : public Host, private HostInputTap, private SetWatcher {
   std::uint64_t calls_ = 0;
   bool inStep_ = false;
   double idleSeconds_ = 0;  // the longest the current idle step may last
-  bool movePending_ = false;
+  InputKeeper keeper_{[this](const HostInput& input, bool placed) { Keep(input, placed); }};
   std::vector<HostInput> held_;
   // While the player file takes the set: a replay skips that update, so the
   // steps of a wait for another window's lock are not the set's, and input

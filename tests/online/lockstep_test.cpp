@@ -16,6 +16,7 @@
 #include "players/player_file.h"
 #include "replay/replay_fixture.h"
 #include "support/temp_directory.h"
+#include "support/whole_sets.h"
 #include "two_machines.h"
 
 namespace {
@@ -77,6 +78,7 @@ Watched TakeWatched(online::Link& watcher) {
 }
 
 TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
   MemoryServer::Connection& watcher = server.Connect("10.0.0.3");
   PlayOneSet(ann, bob,
              [&watcher](const std::string& code) { watcher.Send(net::Watch{.code = code}); });
@@ -121,6 +123,7 @@ TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
 // The server's referee plays the set again and finds another result than
 // the two games: both are told, and neither records the set.
 TEST_F(LockstepTest, WhenTheRefereeFindsAnotherResultNeitherSideRecordsTheSet) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
   std::optional<net::Rounds> refereed;
   server.referee = [&refereed](const net::RefereeJob& job) {
     online::Verdict verdict = online::Referee(job.start, job.log);
@@ -152,6 +155,7 @@ TEST_F(LockstepTest, WhenTheRefereeFindsAnotherResultNeitherSideRecordsTheSet) {
 
 // A referee that cannot play the set to its end stops it on both sides.
 TEST_F(LockstepTest, WhenTheRefereeCannotPlayTheSetNeitherSideRecordsIt) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
   server.referee = [](const net::RefereeJob&) {
     return online::Verdict{std::nullopt, "the log ends before the set does"};
   };
@@ -207,6 +211,7 @@ TEST_F(LockstepTest, AnInputChangedOnTheWayStopsTheSetOnBothSides) {
 // one, takes its seat back, passes over what it had already seen, sends again
 // what the server missed, and the set goes on to its end on both sides.
 TEST_F(LockstepTest, AConnectionCutMidSetIsMadeAgainAndTheSetGoesOn) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
   int seen = 0;
   bob.link.change = [&](net::ServerMessage&) {
     if (++seen == 3000) bob.connection.Cut();

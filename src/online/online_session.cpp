@@ -39,7 +39,8 @@ void ShowNotice(Game& game, const std::vector<std::string>& lines) {
   }
 }
 
-void ShowOutcome(Game& game, const std::vector<std::string>& lines) {
+void ShowOutcome(Game& game, const OnlineNotes& notes, const std::vector<std::string>& lines) {
+  if (notes.outcome) notes.outcome(lines[0] + ": " + lines[1]);
   std::vector<std::string> shown = lines;
   shown.emplace_back("Press any key");
   ShowNotice(game, shown);
@@ -63,7 +64,7 @@ std::string ChooseYourself(Game& game) {
 }  // namespace
 
 void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineRequest& request,
-                     const std::function<void(const std::string&)>& announceLink) {
+                     const OnlineNotes& notes) {
   // The creator's settings are the set's, as the configuration screen left them.
   LoadSettings(game);
   const std::string name = ChooseYourself(game);
@@ -79,8 +80,9 @@ void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineR
     Seat seat;
     if (request.kind == OnlineRequest::Kind::CREATE) {
       seat = OpenRoom(inbox, name, SettingsOf(game), keepWaiting);
-      const std::string link = LinkText(request.server, seat.code);
-      if (announceLink) announceLink(link);
+      const std::string link = request.page.empty() ? LinkText(request.server, seat.code)
+                                                    : request.page + "#" + seat.code;
+      if (notes.announceLink) notes.announceLink(link);
       ShowNotice(game, {"Waiting for the other player. Give them this link or code:", link,
                         "Game code: " + seat.code, "Esc gives up"});
     } else {
@@ -92,20 +94,21 @@ void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineR
     result = PlayOnlineSet(game, host, seat.side, start);
     ReturnFromBattlefield(game);
   } catch (const SetBroken& broken) {
-    ShowOutcome(game, {"No online set", broken.message});
+    ShowOutcome(game, notes, {"No online set", broken.message});
     return;
   }
   switch (result.outcome) {
     case OnlineOutcome::RECORDED:
-      ShowOutcome(game, {"The set is over",
-                         "Both games and the server agree: it is on the "
-                         "scoresheet."});
+      ShowOutcome(game, notes,
+                  {"The set is over",
+                   "Both games and the server agree: it is on the "
+                   "scoresheet."});
       break;
     case OnlineOutcome::ENDED:
-      ShowOutcome(game, {"The set was ended", "Nobody's record changes."});
+      ShowOutcome(game, notes, {"The set was ended", "Nobody's record changes."});
       break;
     case OnlineOutcome::BROKEN:
-      ShowOutcome(game, {"The set stopped", result.message});
+      ShowOutcome(game, notes, {"The set stopped", result.message});
       break;
   }
 }

@@ -8,11 +8,8 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/server/server.h"
 #include "hosts/websocket/web_socket_link.h"
-#include "online/lockstep_host.h"
-#include "online/online_session.h"
-#include "players/add_delete_players.h"
+#include "online/online_program.h"
 #include "program/command_line.h"
-#include "program/run_program.h"
 
 namespace {
 
@@ -81,18 +78,19 @@ int RunOnline(SdlHost& host, const CommandLine& line,
     report("Ballista: " + lost.reason);
     return 1;
   }
-  online::Inbox inbox(*link);
-  online::LockstepHost lockstep(host, inbox);
-  lockstep.onStatus = [&host](const std::string& status) {
+  online::OnlineNotes notes;
+  notes.status = [&host](const std::string& status) {
     host.SetTitle(status.empty() ? "Ballista" : "Ballista - " + status);
   };
-  lockstep.addPlayer = [](Game& game, const std::string& name) { AddPlayerIfNew(game, name); };
-  const auto announce = [](const std::string& gameLink) {
-    std::printf("%s\n", gameLink.c_str());
+  // The link and the outcome go to the terminal too, for whoever started
+  // the game from a script.
+  const auto print = [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
+  notes.announceLink = print;
+  notes.outcome = print;
+  notes.report = report;
   host.Open(line.fullscreen);
-  return RunProgram(lockstep, report, [&](Game& game) {
-    online::PlayOnlineFirst(game, lockstep, inbox, *request, announce);
-  });
+  return online::RunOnlineProgram(host, *link, *request, notes);
 }

@@ -13,9 +13,8 @@ int RunOnlineProgram(Host& host, Link& link, const OnlineRequest& request,
   LockstepHost lockstep(host, inbox);
   lockstep.onStatus = notes.status;
   lockstep.addPlayer = [](Game& game, const std::string& name) { AddPlayerIfNew(game, name); };
-  return RunProgram(lockstep, notes.report, [&](Game& game) {
-    PlayOnlineFirst(game, lockstep, inbox, request, notes);
-  });
+  return RunProgram(lockstep, notes.report,
+                    [&](Game& game) { PlayOnlineFirst(game, lockstep, inbox, request, notes); });
 }
 
 }  // namespace online

@@ -5,7 +5,6 @@
 
 #include "config/settings.h"
 #include "core/game.h"
-#include "core/panel_text.h"
 #include "input/wait_for_input.h"
 #include "online/lockstep_host.h"
 #include "online/online_set.h"
@@ -24,18 +23,22 @@ constexpr int LEFT = 6;
 constexpr int RIGHT = 75;
 constexpr int TEXT_COLOUR = 15;
 constexpr int NOTE_COLOUR = 14;
+constexpr int FRAME_COLOUR = 11;
+constexpr int FILL_COLOUR = 1;
 
 // A window on the text screen with a few lines of text.
 void ShowNotice(Game& game, const std::vector<std::string>& lines) {
   const int bottom = TOP + static_cast<int>(lines.size()) + 1;
-  DrawShadowedWindow(game, TOP, LEFT, bottom, RIGHT, 11, 1);
+  DrawShadowedWindow(game, TOP, LEFT, bottom, RIGHT, FRAME_COLOUR, FILL_COLOUR);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const int width = RIGHT - LEFT - 3;
     const std::string shown =
         line.size() > static_cast<std::size_t>(width) ? line.substr(0, width) : line;
-    WriteAt(game, TOP + 1 + static_cast<int>(i), LEFT + 2, i == 0 ? NOTE_COLOUR : TEXT_COLOUR,
-            shown);
+    // On the text screen, where the window is: the battlefield's panel
+    // text would go to the graphics screen, unseen here.
+    game.pc.Screen().PrintAt(TOP + 1 + static_cast<int>(i), LEFT + 2,
+                             i == 0 ? NOTE_COLOUR : TEXT_COLOUR, FILL_COLOUR, shown);
   }
 }
 

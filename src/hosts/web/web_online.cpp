@@ -26,8 +26,7 @@ PageOnline::~PageOnline() {
 }
 
 std::optional<PageOnline::Request> PageOnline::Read(const std::string& kind,
-                                                    const std::string& link,
-                                                    std::string& problem) {
+                                                    const std::string& link, std::string& problem) {
   if (kind != "--create" && kind != "--join") {
     problem = "not an online request: " + kind;
     return std::nullopt;
@@ -69,8 +68,7 @@ std::optional<PageOnline::Request> PageOnline::Take() {
   return asked;
 }
 
-int PageOnline::Run(const Request& request,
-                    const std::function<void(const std::string&)>& report) {
+int PageOnline::Run(const Request& request, const std::function<void(const std::string&)>& report) {
   WebLink link(host_, request.play);
   online::OnlineNotes notes;
   notes.status = [](const std::string& status) { ballista_online_status(status.c_str()); };

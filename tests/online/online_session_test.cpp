@@ -88,14 +88,16 @@ TEST(OnlineSession, TheRoomsLinkAndCodeShowWhileWaitingAndEscGivesUp) {
   };
   online::PlayOnlineFirst(game, lockstep, inbox, request, notes);
 
-  ASSERT_EQ(link.size(), std::string("http://192.168.1.20:8765/#ABCDEF").size()) << link;
-  EXPECT_EQ(link.rfind("http://192.168.1.20:8765/#", 0), 0u) << link;
-  EXPECT_TRUE(player.Showed("Waiting for the other player"));
-  EXPECT_TRUE(player.Showed(link));
-  EXPECT_TRUE(player.Showed("Game code: " + link.substr(link.size() - 6)));
+  const std::string linked = "http://192.168.1.20:8765/#";
+  ASSERT_EQ(link.size(), linked.size() + 6) << link;
+  EXPECT_EQ(link.substr(0, linked.size()), linked);
+  const std::string code = link.substr(linked.size());
+  for (const std::string& shown :
+       {std::string("Waiting for the other player"), link, "Game code: " + code,
+        std::string("Given up waiting."), std::string("Press any key")}) {
+    EXPECT_TRUE(player.Showed(shown)) << shown;
+  }
   EXPECT_EQ(outcomes, std::vector<std::string>{"No online set: Given up waiting."});
-  EXPECT_TRUE(player.Showed("Given up waiting."));
-  EXPECT_TRUE(player.Showed("Press any key"));
 }
 
 }  // namespace

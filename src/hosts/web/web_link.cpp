@@ -103,12 +103,12 @@ void WebLink::Failed(const std::string& reason) {
 }
 
 void WebLink::Send(const net::ClientMessage& message) {
+  if (socket_ == 0 && !closed_) Open();
   if (closed_) return;
   std::string text = net::Serialize(message);
-  if (socket_ == 0) Open();
   if (open_) {
     emscripten_websocket_send_utf8_text(socket_, text.c_str());
-  } else if (!closed_) {
+  } else {
     outgoing_.push_back(std::move(text));
   }
 }

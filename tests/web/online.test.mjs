@@ -115,9 +115,9 @@ test('a browser joins a native game by its link and both finish the set alike', 
 test('one browser creates a game in its panel and another joins by its link', async () => {
   const started = Date.now();
   const ann = await OpenAlone(server.url);
+  await ann.page.click('#online-toggle');
   await WaitUntil(() => ann.page.evaluate(() => !document.getElementById('online-actions').hidden),
                   'the page never offered online play on its own server');
-  await ann.page.click('#online-toggle');
   await ann.page.click('#online-create');
   await ChooseYourself(ann, 'Ann');
   const link = await WaitUntil(
@@ -160,6 +160,7 @@ test('a page from a server that does not play says how to start one; odd links a
       const game = await OpenAlone(plain.url + hash);
       // The game runs offline as before.
       await game.WaitFor('Game Configuration', 60);
+      if (!hash) await game.page.click('#online-toggle');
       const status = await WaitUntil(() => panelStatus(game), `no word in the panel for "${hash}"`);
       assert.match(status, said, hash);
       assert.equal(await game.page.evaluate(() => document.getElementById('online-actions').hidden),

@@ -29,10 +29,12 @@
   var codeShown = document.getElementById('online-code-shown');
   var page = location.href.split('#')[0];
   var started = false;  // the program runs: it can take a request
+  var asked = false;    // the server was asked whether it plays online
 
   function Open(open) {
     body.hidden = !open;
     toggle.setAttribute('aria-expanded', String(open));
+    if (open) AskServer();
   }
 
   // Shows `text` in the panel, opened unless it is only a note for later.
@@ -93,15 +95,20 @@
   }
 
   // A Ballista server names the path of its game beside every file of the
-  // site; the page links only to its game at /play.
-  if (location.protocol === 'http:' || location.protocol === 'https:') {
+  // site; the page links only to its game at /play. It is asked once the
+  // panel is first opened: a page started without a network asks nothing.
+  function AskServer() {
+    if (asked) return;
+    asked = true;
+    if (location.protocol !== 'http:' && location.protocol !== 'https:') {
+      Available(false);
+      return;
+    }
     fetch(page, {method: 'HEAD', cache: 'no-store'}).then(function(response) {
       Available(response.headers.get('X-Ballista-Play') === '/play');
     }, function() {
       Available(false);
     });
-  } else {
-    Available(false);
   }
 
   var previousStoreChange = Module['onStoreChange'];

@@ -5,8 +5,10 @@
 // end with both sides agreeing on it. Each side presses Enter at every
 // wait, which fires at once on its turns, so that every round ends when a
 // gun has run out of men. A page from a server that does not play says how
-// to start one.
+// to start one, and a server that sends what is no message of the game's
+// ends the set with the reason.
 import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import {after, before, test} from 'node:test';
 
@@ -170,5 +172,46 @@ test('a page from a server that does not play says how to start one; odd links a
     }
   } finally {
     plain.server.close();
+  }
+});
+
+// A server that answers the game's WebSocket with one frame of `bytes`
+// (`opcode` 1: text, 2: binary) after the page's first message.
+function AnswerWith(server, opcode, bytes) {
+  server.on('upgrade', (request, socket) => {
+    const accept = crypto.createHash('sha1')
+        .update(request.headers['sec-websocket-key'] + '258EAFA5-E914-47DA-95CA-C5AB0DC85B11')
+        .digest('base64');
+    socket.write('HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n' +
+                 `Connection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
+    socket.once('data', () => {
+      socket.write(Buffer.concat([Buffer.from([0x80 | opcode, bytes.length]), bytes]));
+    });
+    socket.on('error', () => {});
+  });
+}
+
+test('a binary or unreadable message from the server ends the set with the reason', async () => {
+  for (const [opcode, bytes, said] of [
+    [2, Buffer.from('room ABCDEF 2 0123456789abcdef0123456789abcdef'),
+     /the server sent a binary message/],
+    [1, Buffer.from('room ABCDEF 7 nonsense'), /the server sent a message this version cannot read/],
+  ]) {
+    const fake = await ServeSite();
+    try {
+      AnswerWith(fake.server, opcode, bytes);
+      const game = await OpenAlone(fake.url + '#ABCDEF');
+      await ChooseYourself(game, 'Bob');
+      const status = await WaitUntil(async () => {
+        const text = await panelStatus(game);
+        return /^No online set/.test(text) && text;
+      }, 'the page never said that the set could not start');
+      assert.match(status, /The connection to the server was lost/);
+      assert.match(status, said);
+      await game.WaitFor('No online set');
+      await game.page.close();
+    } finally {
+      fake.server.close();
+    }
   }
 });

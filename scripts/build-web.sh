@@ -20,7 +20,8 @@ cmake --build "$work/wasm" -j"$(nproc)" --target ballista
 mkdir -p "$site"
 cp "$work/wasm/ballista.js" "$work/wasm/ballista.wasm" "$here/src/hosts/web/index.html" \
   "$here/src/hosts/web/site.js" "$here/src/hosts/web/replays_panel.js" \
-  "$here/src/hosts/web/site.css" "$here/src/hosts/web/replays_panel.css" \
+  "$here/src/hosts/web/online_panel.js" "$here/src/hosts/web/site.css" \
+  "$here/src/hosts/web/replays_panel.css" "$here/src/hosts/web/online_panel.css" \
   "$here/src/hosts/web/audio_worklet.js" "$site/"
 mkdir -p "$site/icons"
 cp "$here/src/hosts/web/manifest.json" "$site/"

@@ -113,4 +113,26 @@ std::string LinkText(const ServerAddress& server, const std::string& code, bool 
          code + (watch ? std::string(WATCH_SUFFIX) : "");
 }
 
+std::optional<PageAddress> ParsePageAddress(std::string_view text, std::string& problem) {
+  text = text.substr(0, text.find('#'));
+  std::string_view scheme;
+  for (const std::string_view web : {"http://", "https://"}) {
+    if (text.starts_with(web)) scheme = web;
+  }
+  if (scheme.empty()) {
+    problem = "online play needs the page served by a Ballista server (http or https)";
+    return std::nullopt;
+  }
+  const std::string_view rest = text.substr(scheme.size());
+  const std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
+  std::string ignored;
+  if (!ParseAuthority(authority, ignored)) {
+    problem = "a page address without a host: " + std::string(text);
+    return std::nullopt;
+  }
+  const bool secure = scheme == "https://";
+  return PageAddress{std::string(text),
+                     (secure ? "wss://" : "ws://") + std::string(authority) + "/play"};
+}
+
 }  // namespace online

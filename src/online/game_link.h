@@ -30,4 +30,15 @@ std::optional<GameLink> ParseGameLink(std::string_view text, std::string& proble
 // The link that joins `code` (or watches it) on `server`.
 std::string LinkText(const ServerAddress& server, const std::string& code, bool watch = false);
 
+// A browser's page, served by a Ballista server: the address its game links
+// start with, and where the server that served it plays.
+struct PageAddress {
+  std::string page;  // http(s)://HOST[:PORT]/PATH, without its #fragment
+  std::string play;  // ws(s)://HOST[:PORT]/play
+};
+
+// Reads the page's own address (location.href), whose #fragment, if any, is
+// dropped. Nothing, with `problem` set, for a page not served over http(s).
+std::optional<PageAddress> ParsePageAddress(std::string_view text, std::string& problem);
+
 }  // namespace online

@@ -5,7 +5,6 @@
 
 #include "config/settings.h"
 #include "core/game.h"
-#include "core/panel_text.h"
 #include "input/wait_for_input.h"
 #include "online/lockstep_host.h"
 #include "online/online_set.h"
@@ -24,22 +23,27 @@ constexpr int LEFT = 6;
 constexpr int RIGHT = 75;
 constexpr int TEXT_COLOUR = 15;
 constexpr int NOTE_COLOUR = 14;
+constexpr int FRAME_COLOUR = 11;
+constexpr int FILL_COLOUR = 1;
 
 // A window on the text screen with a few lines of text.
 void ShowNotice(Game& game, const std::vector<std::string>& lines) {
   const int bottom = TOP + static_cast<int>(lines.size()) + 1;
-  DrawShadowedWindow(game, TOP, LEFT, bottom, RIGHT, 11, 1);
+  DrawShadowedWindow(game, TOP, LEFT, bottom, RIGHT, FRAME_COLOUR, FILL_COLOUR);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const int width = RIGHT - LEFT - 3;
     const std::string shown =
         line.size() > static_cast<std::size_t>(width) ? line.substr(0, width) : line;
-    WriteAt(game, TOP + 1 + static_cast<int>(i), LEFT + 2, i == 0 ? NOTE_COLOUR : TEXT_COLOUR,
-            shown);
+    // On the text screen, where the window is: the battlefield's panel
+    // text would go to the graphics screen, unseen here.
+    game.pc.Screen().PrintAt(TOP + 1 + static_cast<int>(i), LEFT + 2,
+                             i == 0 ? NOTE_COLOUR : TEXT_COLOUR, FILL_COLOUR, shown);
   }
 }
 
-void ShowOutcome(Game& game, const std::vector<std::string>& lines) {
+void ShowOutcome(Game& game, const OnlineNotes& notes, const std::vector<std::string>& lines) {
+  if (notes.outcome) notes.outcome(lines[0] + ": " + lines[1]);
   std::vector<std::string> shown = lines;
   shown.emplace_back("Press any key");
   ShowNotice(game, shown);
@@ -63,7 +67,7 @@ std::string ChooseYourself(Game& game) {
 }  // namespace
 
 void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineRequest& request,
-                     const std::function<void(const std::string&)>& announceLink) {
+                     const OnlineNotes& notes) {
   // The creator's settings are the set's, as the configuration screen left them.
   LoadSettings(game);
   const std::string name = ChooseYourself(game);
@@ -79,8 +83,9 @@ void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineR
     Seat seat;
     if (request.kind == OnlineRequest::Kind::CREATE) {
       seat = OpenRoom(inbox, name, SettingsOf(game), keepWaiting);
-      const std::string link = LinkText(request.server, seat.code);
-      if (announceLink) announceLink(link);
+      const std::string link = request.page.empty() ? LinkText(request.server, seat.code)
+                                                    : request.page + "#" + seat.code;
+      if (notes.announceLink) notes.announceLink(link);
       ShowNotice(game, {"Waiting for the other player. Give them this link or code:", link,
                         "Game code: " + seat.code, "Esc gives up"});
     } else {
@@ -92,20 +97,21 @@ void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineR
     result = PlayOnlineSet(game, host, seat, start);
     ReturnFromBattlefield(game);
   } catch (const SetBroken& broken) {
-    ShowOutcome(game, {"No online set", broken.message});
+    ShowOutcome(game, notes, {"No online set", broken.message});
     return;
   }
   switch (result.outcome) {
     case OnlineOutcome::RECORDED:
-      ShowOutcome(game, {"The set is over",
-                         "Both games and the server agree: it is on the "
-                         "scoresheet."});
+      ShowOutcome(game, notes,
+                  {"The set is over",
+                   "Both games and the server agree: it is on the "
+                   "scoresheet."});
       break;
     case OnlineOutcome::ENDED:
-      ShowOutcome(game, {"The set was ended", "Nobody's record changes."});
+      ShowOutcome(game, notes, {"The set was ended", "Nobody's record changes."});
       break;
     case OnlineOutcome::BROKEN:
-      ShowOutcome(game, {"The set stopped", result.message});
+      ShowOutcome(game, notes, {"The set stopped", result.message});
       break;
   }
 }

@@ -61,4 +61,37 @@ TEST(GameLink, WhatDoesNotReadIsRefusedWithItsReason) {
   }
 }
 
+// A browser's page: its links are its own address with #CODE, and its game
+// is the server that served it, over wss when the page came over https.
+TEST(GameLink, APagesAddressNamesItsLinksAndItsServer) {
+  const struct {
+    const char* text;
+    const char* page;  // nullptr: refused
+    const char* play;
+  } cases[] = {
+      {"http://127.0.0.1:8765/", "http://127.0.0.1:8765/", "ws://127.0.0.1:8765/play"},
+      {"http://127.0.0.1:8765/#ABCDEF", "http://127.0.0.1:8765/", "ws://127.0.0.1:8765/play"},
+      {"https://example.org/games/index.html?x=1#ABCDEF-watch",
+       "https://example.org/games/index.html?x=1", "wss://example.org/play"},
+      {"http://[::1]:9000", "http://[::1]:9000", "ws://[::1]:9000/play"},
+      {"https://example.org?x", "https://example.org?x", "wss://example.org/play"},
+      {"file:///home/ann/site/index.html", nullptr, nullptr},
+      {"http:///index.html", nullptr, nullptr},
+      {"ws://example.org/", nullptr, nullptr},
+      {"", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    std::string problem;
+    const auto page = online::ParsePageAddress(c.text, problem);
+    if (c.page == nullptr) {
+      EXPECT_FALSE(page.has_value()) << c.text;
+      EXPECT_FALSE(problem.empty()) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(page.has_value()) << c.text << ": " << problem;
+    EXPECT_EQ(page->page, c.page) << c.text;
+    EXPECT_EQ(page->play, c.play) << c.text;
+  }
+}
+
 }  // namespace

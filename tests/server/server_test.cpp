@@ -119,6 +119,9 @@ TEST(ServerSite, ServesTheSitesFilesWithTheirTypesAndNothingElse) {
   const auto head = HttpRequest(port, Get("/ballista.js", "HEAD"));
   EXPECT_EQ(head.status, 200);
   EXPECT_NE(head.header.find("Content-Length: 15\r\n"), std::string::npos) << head.header;
+  // The page asks its own address whether its server plays online, and where.
+  EXPECT_NE(HttpRequest(port, Get("/", "HEAD")).header.find("X-Ballista-Play: /play\r\n"),
+            std::string::npos);
   EXPECT_EQ(HttpRequest(port, Get("/", "POST")).status, 405);
   EXPECT_EQ(HttpRequest(port, Get("/", "DELETE")).status, 405);
   // The game is reached at its one path only.

@@ -9,11 +9,8 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/server/server.h"
 #include "hosts/websocket/web_socket_link.h"
-#include "online/lockstep_host.h"
-#include "online/online_session.h"
-#include "players/add_delete_players.h"
+#include "online/online_program.h"
 #include "program/command_line.h"
-#include "program/run_program.h"
 
 namespace {
 
@@ -102,9 +99,8 @@ int RunOnline(SdlHost& host, const CommandLine& line,
     report("Ballista: " + lost.reason);
     return 1;
   }
-  online::Inbox inbox(*links.back());
-  online::LockstepHost lockstep(host, inbox);
-  lockstep.reconnect = [&links, &reach]() -> online::Link* {
+  online::OnlineNotes notes;
+  notes.reconnect = [&links, &reach]() -> online::Link* {
     try {
       links.push_back(std::make_unique<WebSocketLink>(reach.host, reach.port));
       return links.back().get();
@@ -112,15 +108,17 @@ int RunOnline(SdlHost& host, const CommandLine& line,
       return nullptr;
     }
   };
-  lockstep.onStatus = [&host](const std::string& status) {
+  notes.status = [&host](const std::string& status) {
     host.SetTitle(status.empty() ? "Ballista" : "Ballista - " + status);
   };
-  lockstep.addPlayer = [](Game& game, const std::string& name) { AddPlayerIfNew(game, name); };
-  const auto announce = [](const std::string& gameLink) {
-    std::printf("%s\n", gameLink.c_str());
+  // The link and the outcome go to the terminal too, for whoever started
+  // the game from a script.
+  const auto print = [](const std::string& line) {
+    std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
-  return RunProgram(lockstep, report, [&](Game& game) {
-    online::PlayOnlineFirst(game, lockstep, inbox, *request, announce);
-  });
+  notes.announceLink = print;
+  notes.outcome = print;
+  notes.report = report;
+  return online::RunOnlineProgram(host, *links.front(), *request, notes);
 }

@@ -12,6 +12,9 @@
 
 // The path the game's WebSocket is reached at.
 constexpr std::string_view PLAY_PATH = "/play";
+// The header that tells a page of the site that its server plays there:
+// a proxy in front passes it on, where it would replace the Server header.
+constexpr std::string_view PLAY_HEADER = "X-Ballista-Play";
 
 // The regular file under `root` that `target` names ("/" and folders name
 // their index.html), or nothing. Only letters, digits, '.', '-' and '_' may

@@ -352,6 +352,8 @@ void Visitor::ServeFile() {
   if (!file || error) return Reply(http::status::not_found, "Not found\n");
   const auto prepare = [&](auto& response) {
     response.set(http::field::server, "ballista-server");
+    // The page learns from it that its own server plays online games, and where.
+    response.set(PLAY_HEADER, PLAY_PATH);
     response.set(http::field::content_type, ContentType(*file));
     response.set(http::field::cache_control, "no-cache");
     response.set("X-Content-Type-Options", "nosniff");

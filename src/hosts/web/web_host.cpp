@@ -279,11 +279,11 @@ struct WebHost::Impl {
 
   // --- waiting -------------------------------------------------------------------
 
-  // Sleeps until `deadline`, or until input arrives when `untilInput`: the
-  // browser runs meanwhile, presents the picture at its display frames and
-  // wakes the program on input, at the deadline or when a blink or the
-  // sound's end needs it.
-  void WaitUntil(double deadline, bool untilInput) {
+  // Sleeps until `deadline`, or until input arrives when `untilInput`, or
+  // until `ready` says so: the browser runs meanwhile, presents the picture
+  // at its display frames and wakes the program on input, at the deadline
+  // or when a blink or the sound's end needs it.
+  void WaitUntil(double deadline, bool untilInput, const std::function<bool()>* ready = nullptr) {
     const long inputBefore = inputEvents;
     holding = !untilInput;
     SendSound();
@@ -291,8 +291,8 @@ struct WebHost::Impl {
       const double now = Now();
       ShowPointer();
       StopSoundWhenDone(now);
-      const bool done =
-          interrupted || (untilInput && inputEvents != inputBefore) || now >= deadline;
+      const bool done = interrupted || (untilInput && inputEvents != inputBefore) ||
+                        now >= deadline || (ready != nullptr && (*ready)());
       const double wake = done ? now : std::min(deadline, NextChange(now));
       RequestPresentIfDirty(now, wake);
       if (done) return;
@@ -430,6 +430,12 @@ void WebHost::Idle(double maxSeconds) {
 void WebHost::SleepUntil(double when) {
   impl_->ThrowIfInterrupted();
   impl_->WaitUntil(when, false);
+  impl_->ThrowIfInterrupted();
+}
+
+void WebHost::WaitFor(double seconds, const std::function<bool()>& ready) {
+  impl_->ThrowIfInterrupted();
+  impl_->WaitUntil(impl_->Now() + std::max(0.0, seconds), false, &ready);
   impl_->ThrowIfInterrupted();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,10 @@ class WebHost : public Host {
   bool TakeInterrupt();
   // The Pc attached is gone: no input or picture reaches it any more.
   void Detach();
+  // Sleeps as the program's pauses do, the picture shown meanwhile, until
+  // `ready` (asked whenever the page wakes the program: the handler of what
+  // `ready` waits for calls ballista_wake) or `seconds` have passed.
+  void WaitFor(double seconds, const std::function<bool()>& ready);
 
   void Attach(Pc& pc) override;
   double Now() override;

@@ -1,0 +1,88 @@
+#include "hosts/web/web_online.h"
+
+#include <emscripten/emscripten.h>
+
+#include "hosts/web/web_host.h"
+#include "hosts/web/web_link.h"
+#include "net/room_code.h"
+#include "online/game_link.h"
+#include "online/online_program.h"
+
+namespace {
+
+constexpr std::string_view WATCH_SUFFIX = "-watch";
+
+// The program's object that takes the page's requests, while there is one.
+PageOnline* taking = nullptr;
+
+}  // namespace
+
+PageOnline::PageOnline(WebHost& host) : host_(host) {
+  taking = this;
+}
+
+PageOnline::~PageOnline() {
+  if (taking == this) taking = nullptr;
+}
+
+std::optional<PageOnline::Request> PageOnline::Read(const std::string& kind,
+                                                    const std::string& link, std::string& problem) {
+  if (kind != "--create" && kind != "--join") {
+    problem = "not an online request: " + kind;
+    return std::nullopt;
+  }
+  const auto page = online::ParsePageAddress(link, problem);
+  if (!page) return std::nullopt;
+  Request asked;
+  asked.play = page->play;
+  asked.request.page = page->page;
+  if (kind == "--join") {
+    const std::size_t hash = link.find('#');
+    const std::string code = hash == std::string::npos ? "" : link.substr(hash + 1);
+    if (code.ends_with(WATCH_SUFFIX)) {
+      problem = "watching a game is not possible in the browser yet";
+      return std::nullopt;
+    }
+    if (!net::IsValidRoomCode(code)) {
+      problem = "not a game code (six letters): " + code;
+      return std::nullopt;
+    }
+    asked.request.kind = online::OnlineRequest::Kind::JOIN;
+    asked.request.code = code;
+  }
+  return asked;
+}
+
+std::string PageOnline::Ask(const std::string& kind, const std::string& link) {
+  std::string problem;
+  auto asked = Read(kind, link, problem);
+  if (!asked) return "Ballista: " + problem;
+  requested_ = std::move(*asked);
+  host_.Interrupt();
+  return "";
+}
+
+std::optional<PageOnline::Request> PageOnline::Take() {
+  std::optional<Request> asked;
+  asked.swap(requested_);
+  return asked;
+}
+
+int PageOnline::Run(const Request& request, const std::function<void(const std::string&)>& report) {
+  WebLink link(host_, request.play);
+  online::OnlineNotes notes;
+  notes.status = [](const std::string& status) { ballista_online_status(status.c_str()); };
+  notes.announceLink = [](const std::string& gameLink) { ballista_online_link(gameLink.c_str()); };
+  notes.outcome = [](const std::string& outcome) { ballista_online_outcome(outcome.c_str()); };
+  notes.report = report;
+  return online::RunOnlineProgram(host_, link, request.request, notes);
+}
+
+// Called by the page while the program waits; the answer lasts until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ballista_play_online(const char* kind,
+                                                                 const char* link) {
+  static std::string answer;
+  answer = taking != nullptr ? taking->Ask(kind, link)
+                             : "Ballista is not running, so it cannot play online.";
+  return answer.c_str();
+}

@@ -1,0 +1,16 @@
+// The program's side of the online panel (online_panel.js), which hears
+// through the page's Module. Linked with --js-library.
+mergeInto(LibraryManager.library, {
+  ballista_online_link: function(link) {
+    var hear = Module['onOnlineLink'];
+    if (hear) hear(UTF8ToString(link));
+  },
+  ballista_online_status: function(status) {
+    var hear = Module['onOnlineStatus'];
+    if (hear) hear(UTF8ToString(status));
+  },
+  ballista_online_outcome: function(outcome) {
+    var hear = Module['onOnlineOutcome'];
+    if (hear) hear(UTF8ToString(outcome));
+  },
+});

@@ -1,0 +1,103 @@
+// The start of an online run as the player sees it: choosing oneself on the
+// scoresheet, the room's link and code on the screen while the other player
+// is awaited, Esc giving up the wait, and the outcome in a window.
+
+#include "online/online_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/game.h"
+#include "hosts/headless/headless_host.h"
+#include "memory_server.h"
+#include "online/lockstep_host.h"
+#include "program/start_up.h"
+#include "support/temp_directory.h"
+
+namespace {
+
+// Keeps each new picture of the text screen that the program leaves at a
+// poll or a wait.
+class ScreenKeeper : public HeadlessHost {
+ public:
+  void Attach(Pc& pc) override {
+    pc_ = &pc;
+    HeadlessHost::Attach(pc);
+  }
+  void Poll() override { Keep(); }
+  void Idle(double maxSeconds) override {
+    Keep();
+    HeadlessHost::Idle(maxSeconds);
+  }
+  bool Showed(const std::string& text) const {
+    for (const std::string& screen : screens_) {
+      if (screen.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+
+ private:
+  void Keep() {
+    if (pc_ == nullptr || pc_->Mode() != ScreenMode::TEXT || pc_->ScreenVersion() == version_) {
+      return;
+    }
+    version_ = pc_->ScreenVersion();
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        screen += static_cast<char>(pc_->Screen().CharAt(row, column));
+      }
+      screen += '\n';
+    }
+    screens_.push_back(std::move(screen));
+  }
+  Pc* pc_ = nullptr;
+  std::uint64_t version_ = 0;
+  std::vector<std::string> screens_;
+};
+
+TEST(OnlineSession, TheRoomsLinkAndCodeShowWhileWaitingAndEscGivesUp) {
+  const TempDirectory folder;
+  MemoryServer server;
+  online::Inbox inbox(server.Connect("10.0.0.1"));
+  ScreenKeeper player;
+  online::LockstepHost lockstep(player, inbox);
+  Pc pc(lockstep);
+  Game game(pc);
+  StartUp(game);
+  // A new name on the scoresheet, chosen.
+  player.ExtendedKey(82);
+  player.Keys("Ann");
+  player.Key(13);
+  player.Key(13);
+
+  online::OnlineRequest request;
+  request.server = {"192.168.1.20", "8765"};
+  online::OnlineNotes notes;
+  std::string link;
+  std::vector<std::string> outcomes;
+  notes.announceLink = [&](const std::string& announced) {
+    link = announced;
+    game.pc.keyboard.PushCharacter(27);  // gives up the wait that follows
+  };
+  notes.outcome = [&](const std::string& outcome) {
+    outcomes.push_back(outcome);
+    player.Key(' ');  // closes the outcome's window
+  };
+  online::PlayOnlineFirst(game, lockstep, inbox, request, notes);
+
+  const std::string linked = "http://192.168.1.20:8765/#";
+  ASSERT_EQ(link.size(), linked.size() + 6) << link;
+  EXPECT_EQ(link.substr(0, linked.size()), linked);
+  const std::string code = link.substr(linked.size());
+  for (const std::string& shown :
+       {std::string("Waiting for the other player"), link, "Game code: " + code,
+        std::string("Given up waiting."), std::string("Press any key")}) {
+    EXPECT_TRUE(player.Showed(shown)) << shown;
+  }
+  EXPECT_EQ(outcomes, std::vector<std::string>{"No online set: Given up waiting."});
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// Online sets with the browser as a client of the real ballista-server,
+// which serves the site and plays the games on one loopback port: the
+// browser joins a native player's game by its link, and one browser joins
+// another's game made in its Play online panel; each set is played to its
+// end with both sides agreeing on it. Each side presses Enter at every
+// wait, which fires at once on its turns, so that every round ends when a
+// gun has run out of men. A page from a server that does not play says how
+// to start one, and a server that sends what is no message of the game's
+// ends the set with the reason.
+import assert from 'node:assert/strict';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import {after, before, test} from 'node:test';
+
+import {FreshProfile, GamePage, LaunchBrowser, ServeSite, sleep} from './page_driver.mjs';
+import {StartOpponent, StartServer} from './online_driver.mjs';
+
+// The creator's game speed: the fastest flights keep the set short.
+const SPEED = 99;
+const SET_SECONDS = 600;
+
+let server;
+let browser;
+let profile;
+const children = [];
+
+before(async () => {
+  server = await StartServer();
+  children.push(server);
+  profile = FreshProfile();
+  browser = await LaunchBrowser(profile);
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  for (const child of children.reverse()) await child.Stop();
+  if (profile) fs.rmSync(profile, {recursive: true, force: true});
+});
+
+const panelStatus = (game) =>
+  game.page.evaluate(() => document.getElementById('online-status').textContent);
+
+// A page in a browser context of its own: its own store, as another person's browser.
+async function OpenAlone(url) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 1000, height: 700});
+  const game = new GamePage(page);
+  await page.goto(url);
+  return game;
+}
+
+async function WaitUntil(condition, what, seconds = 30) {
+  const deadline = Date.now() + seconds * 1000;
+  for (;;) {
+    const value = await condition();
+    if (value) return value;
+    assert.ok(Date.now() < deadline, what);
+    await sleep(100);
+  }
+}
+
+// From the start of an online run: `name` (added when new) chooses themselves.
+async function ChooseYourself(game, name) {
+  await game.WaitFor('ScoreSheet & Player Selection', 60);
+  if (!new RegExp(` 1 +${name} `).test(await game.Text())) {
+    await game.Keys('Insert');
+    await game.WaitFor('Enter the new name below');
+    await game.Type(name);
+    await game.Keys('Enter');
+    await game.WaitFor(new RegExp(` 1 +${name} `));
+  }
+  await game.Keys('Enter');
+}
+
+// Presses Enter at every moment until the page tells how the set ended;
+// returns that. `faster` raises the game speed first on each of its turns
+// (+ on the battlefield, a key of the set's stream like any other).
+async function PlayToOutcome(game, faster = false) {
+  const deadline = Date.now() + SET_SECONDS * 1000;
+  for (;;) {
+    const status = await panelStatus(game);
+    if (/^(The set|No online set)/.test(status)) return status;
+    assert.ok(Date.now() < deadline, `no outcome within ${SET_SECONDS} s; the screen:\n` +
+                                     await game.Text());
+    if (faster) {
+      for (let i = 0; i < 5; ++i) await game.page.keyboard.press('NumpadAdd');
+    }
+    await game.page.keyboard.press('Enter');
+    await sleep(150);
+  }
+}
+
+const AGREED = /^The set is over: Both games and the server agree/;
+
+test('a browser joins a native game by its link and both finish the set alike', async () => {
+  const started = Date.now();
+  const opponent = await StartOpponent(server, 'Ann', SPEED);
+  children.push(opponent);
+  assert.match(opponent.link, new RegExp(`^http://127\\.0\\.0\\.1:${server.port}/#[A-Z]{6}$`));
+  const game = await GamePage.Open(browser, opponent.link);
+  await ChooseYourself(game, 'Bob');
+  await game.WaitFor(/Round +1/, 30);
+  const playing = Date.now();
+  const outcome = await PlayToOutcome(game);
+  const native = await opponent.Line(/^(outcome|failed) /, 60);
+  const ended = Date.now();
+  console.log(`joined and chose in ${((playing - started) / 1000).toFixed(1)} s; ` +
+              `the set took ${((ended - playing) / 1000).toFixed(1)} s`);
+  assert.match(native, /^outcome RECORDED \d+ \d+$/);
+  assert.match(outcome, AGREED);
+  const [r1, r2] = native.split(' ').slice(2).map(Number);
+  assert.equal(r1 + r2 <= 10 && r1 + r2 > 0, true, native);
+  assert.deepEqual(game.problems, []);
+});
+
+test('one browser creates a game in its panel and another joins by its link', async () => {
+  const started = Date.now();
+  const ann = await OpenAlone(server.url);
+  await ann.page.click('#online-toggle');
+  await WaitUntil(() => ann.page.evaluate(() => !document.getElementById('online-actions').hidden),
+                  'the page never offered online play on its own server');
+  await ann.page.click('#online-create');
+  await ChooseYourself(ann, 'Ann');
+  const link = await WaitUntil(
+      () => ann.page.evaluate(() => !document.getElementById('online-share').hidden &&
+                                    document.getElementById('online-link').value),
+      'the panel never showed the link of the game');
+  assert.match(link, new RegExp(`^http://127\\.0\\.0\\.1:${server.port}/#[A-Z]{6}$`));
+  const code = link.slice(-6);
+  assert.equal(await ann.page.evaluate(() => document.getElementById('online-code-shown').textContent),
+               code);
+  // The game's own screen shows them too.
+  await ann.WaitFor(`Game code: ${code}`);
+
+  const bob = await OpenAlone(link);
+  await ChooseYourself(bob, 'Bob');
+  await ann.WaitFor(/Round +1/, 30);
+  await bob.WaitFor(/Round +1/, 30);
+  const playing = Date.now();
+  // A browser's own settings are the set's: its default game speed, which
+  // the players raise as they play.
+  const [annOutcome, bobOutcome] =
+      await Promise.all([PlayToOutcome(ann, true), PlayToOutcome(bob, true)]);
+  console.log(`created, joined and chose in ${((playing - started) / 1000).toFixed(1)} s; ` +
+              `the set took ${((Date.now() - playing) / 1000).toFixed(1)} s`);
+  assert.match(annOutcome, AGREED);
+  assert.match(bobOutcome, AGREED);
+  assert.deepEqual(ann.problems, []);
+  assert.deepEqual(bob.problems, []);
+});
+
+test('a page from a server that does not play says how to start one; odd links are named',
+     async () => {
+  const plain = await ServeSite();
+  try {
+    for (const [hash, said] of [
+      ['', /needs this page served by a Ballista server.*ballista-server --site build-web\/site/],
+      ['#ABCDEF-watch', /Watching a game is not possible in the browser yet/],
+      ['#ABCDEI', /"#ABCDEI" is not a game code/],
+    ]) {
+      const game = await OpenAlone(plain.url + hash);
+      // The game runs offline as before.
+      await game.WaitFor('Game Configuration', 60);
+      if (!hash) await game.page.click('#online-toggle');
+      const status = await WaitUntil(() => panelStatus(game), `no word in the panel for "${hash}"`);
+      assert.match(status, said, hash);
+      assert.equal(await game.page.evaluate(() => document.getElementById('online-actions').hidden),
+                   true);
+      assert.deepEqual(game.problems, []);
+      await game.page.close();
+    }
+  } finally {
+    plain.server.close();
+  }
+});
+
+// A server that answers the game's WebSocket with one frame of `bytes`
+// (`opcode` 1: text, 2: binary) after the page's first message.
+function AnswerWith(server, opcode, bytes) {
+  server.on('upgrade', (request, socket) => {
+    const accept = crypto.createHash('sha1')
+        .update(request.headers['sec-websocket-key'] + '258EAFA5-E914-47DA-95CA-C5AB0DC85B11')
+        .digest('base64');
+    socket.write('HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n' +
+                 `Connection: Upgrade\r\nSec-WebSocket-Accept: ${accept}\r\n\r\n`);
+    socket.once('data', () => {
+      socket.write(Buffer.concat([Buffer.from([0x80 | opcode, bytes.length]), bytes]));
+    });
+    socket.on('error', () => {});
+  });
+}
+
+test('a binary or unreadable message from the server ends the set with the reason', async () => {
+  for (const [opcode, bytes, said] of [
+    [2, Buffer.from('room ABCDEF 2 0123456789abcdef0123456789abcdef'),
+     /the server sent a binary message/],
+    [1, Buffer.from('room ABCDEF 7 nonsense'), /the server sent a message this version cannot read/],
+  ]) {
+    const fake = await ServeSite();
+    try {
+      AnswerWith(fake.server, opcode, bytes);
+      const game = await OpenAlone(fake.url + '#ABCDEF');
+      await ChooseYourself(game, 'Bob');
+      const status = await WaitUntil(async () => {
+        const text = await panelStatus(game);
+        return /^No online set/.test(text) && text;
+      }, 'the page never said that the set could not start');
+      assert.match(status, /The connection to the server was lost/);
+      assert.match(status, said);
+      await game.WaitFor('No online set');
+      await game.page.close();
+    } finally {
+      fake.server.close();
+    }
+  }
+});

@@ -255,4 +255,20 @@ TEST_F(ShortSeatTest, AConnectionLostForGoodAbandonsTheSetOnBothSides) {
   EXPECT_EQ(RecordOf(ann.game, "Bob").setsPlayed, 0);
 }
 
+// Bob's connection is timed out before he joins: his game is refused, and
+// Ann's, waiting for the set to start, gives up rather than wait for ever.
+TEST(LockstepStartTest, AMachineRefusedBeforeTheSetEndsTheOthersWait) {
+  TempDirectory folder;
+  net::LobbyLimits limits = MemoryServer::Limits(90);
+  limits.secondsToEnterARoom = 0;
+  MemoryServer server(limits);
+  Machine ann{server, "10.0.0.1"};
+  Machine bob{server, "10.0.0.2"};
+  ann.Prepare("Ann");
+  bob.Prepare("Bob");
+  PlayOneSet(ann, bob);
+  EXPECT_NE(bob.failure.find("refused"), std::string::npos) << bob.failure;
+  EXPECT_NE(ann.failure.find("Given up waiting"), std::string::npos) << ann.failure;
+}
+
 }  // namespace

@@ -16,11 +16,13 @@ void TestBytes(std::span<unsigned char> bytes) {
 
 MemoryServer::MemoryServer(const net::LobbyLimits& limits) : lobby_(limits, TestBytes) {}
 
-// The sets are refereed, as on the real server.
+// The sets are refereed, as on the real server. A loaded machine may take
+// seconds to prepare its games: the connections wait for them.
 net::LobbyLimits MemoryServer::Limits(double reconnectSeconds) {
   net::LobbyLimits limits;
   limits.room.referee = true;
   limits.messagesPerConnection = {1e6, 1e6};
+  limits.secondsToEnterARoom = 600;
   limits.room.reconnectSeconds = reconnectSeconds;
   return limits;
 }

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     const online::Seat seat = online::OpenRoom(inbox, name, settings, patience);
     Say("link " + online::LinkText({"127.0.0.1", port}, seat.code));
     const net::SetStart start = online::AwaitStart(inbox, patience);
-    const online::OnlineResult result = online::PlayOnlineSet(game, lockstep, seat.side, start);
+    const online::OnlineResult result = online::PlayOnlineSet(game, lockstep, seat, start);
     Say(std::string("outcome ") + OutcomeWord(result.outcome) + " " +
         std::to_string(game.state.roundsWon[1]) + " " + std::to_string(game.state.roundsWon[2]) +
         (result.message.empty() ? "" : " " + result.message));

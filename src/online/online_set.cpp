@@ -42,6 +42,15 @@ Wanted AwaitMessage(Inbox& inbox, const KeepWaiting& keepWaiting) {
   }
 }
 
+// A link may connect at its first message, and fail there.
+void SendOrBreak(Inbox& inbox, const net::ClientMessage& message) {
+  try {
+    inbox.Send(message);
+  } catch (const LinkLost& lost) {
+    throw SetBroken{"The server cannot be reached (" + lost.reason + ")."};
+  }
+}
+
 Seat Seated(Inbox& inbox, const KeepWaiting& keepWaiting) {
   const net::Seated seated = AwaitMessage<net::Seated>(inbox, keepWaiting);
   return {seated.code, seated.side, seated.token};
@@ -62,13 +71,13 @@ std::string SaveKept(const std::string& bytes) {
 
 Seat OpenRoom(Inbox& inbox, const std::string& name, const net::SetSettings& settings,
               const KeepWaiting& keepWaiting) {
-  inbox.Send(net::Create{.settings = settings, .name = name});
+  SendOrBreak(inbox, net::Create{.settings = settings, .name = name});
   return Seated(inbox, keepWaiting);
 }
 
 Seat JoinRoom(Inbox& inbox, const net::RoomCode& code, const std::string& name,
               const KeepWaiting& keepWaiting) {
-  inbox.Send(net::Join{.code = code, .name = name});
+  SendOrBreak(inbox, net::Join{.code = code, .name = name});
   return Seated(inbox, keepWaiting);
 }
 

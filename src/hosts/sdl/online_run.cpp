@@ -93,16 +93,20 @@ int RunOnline(SdlHost& host, const CommandLine& line,
   // Every connection made, the first and those after a loss, lives as long
   // as the run.
   std::vector<std::unique_ptr<WebSocketLink>> links;
+  // A server that cannot be reached is said at once; the game's own
+  // connection is made when the player has chosen a name.
   try {
-    links.push_back(std::make_unique<WebSocketLink>(reach.host, reach.port));
+    WebSocketLink(reach.host, reach.port).Connect();
   } catch (const online::LinkLost& lost) {
     report("Ballista: " + lost.reason);
     return 1;
   }
+  links.push_back(std::make_unique<WebSocketLink>(reach.host, reach.port));
   online::OnlineNotes notes;
   notes.reconnect = [&links, &reach]() -> online::Link* {
     try {
       links.push_back(std::make_unique<WebSocketLink>(reach.host, reach.port));
+      links.back()->Connect();
       return links.back().get();
     } catch (const online::LinkLost&) {
       return nullptr;

@@ -28,6 +28,8 @@ constexpr const char* PLAY_PATH = "/play";
 // Everything but the queues runs on the Asio thread; the game's thread only
 // posts what it sends and takes what arrived, under the lock.
 struct WebSocketLink::Connection {
+  std::string host;
+  std::string port;
   asio::io_context io;
   websocket::stream<beast::tcp_stream> ws{io};
   beast::flat_buffer buffer;
@@ -78,11 +80,17 @@ struct WebSocketLink::Connection {
 
 WebSocketLink::WebSocketLink(const std::string& host, const std::string& port)
     : connection_(std::make_unique<Connection>()) {
+  connection_->host = host;
+  connection_->port = port;
+}
+
+void WebSocketLink::Connect() {
   Connection& c = *connection_;
-  const std::string where = host + ":" + port;
+  if (c.thread.joinable()) return;
+  const std::string where = c.host + ":" + c.port;
   try {
     tcp::resolver resolver(c.io);
-    const auto addresses = resolver.resolve(host, port);
+    const auto addresses = resolver.resolve(c.host, c.port);
     beast::get_lowest_layer(c.ws).expires_after(CONNECT_TIMEOUT);
     beast::get_lowest_layer(c.ws).connect(addresses);
     c.ws.handshake(where, PLAY_PATH);
@@ -99,6 +107,7 @@ WebSocketLink::WebSocketLink(const std::string& host, const std::string& port)
 
 WebSocketLink::~WebSocketLink() {
   Connection& c = *connection_;
+  if (!c.thread.joinable()) return;
   try {
     asio::post(c.io, [&c] {
       beast::get_lowest_layer(c.ws).expires_after(CLOSE_TIMEOUT);
@@ -116,6 +125,7 @@ WebSocketLink::~WebSocketLink() {
 }
 
 void WebSocketLink::Send(const net::ClientMessage& message) {
+  Connect();
   Connection& c = *connection_;
   {
     const std::lock_guard lock(c.mutex);
@@ -129,6 +139,11 @@ void WebSocketLink::Send(const net::ClientMessage& message) {
 
 std::vector<net::ServerMessage> WebSocketLink::Receive(double seconds) {
   Connection& c = *connection_;
+  if (!c.thread.joinable()) {
+    // Nothing can come before the first message has gone.
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return {};
+  }
   std::unique_lock lock(c.mutex);
   c.arrived.wait_for(lock, std::chrono::duration<double>(seconds),
                      [&c] { return !c.incoming.empty() || c.closed; });

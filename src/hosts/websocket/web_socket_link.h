@@ -11,9 +11,13 @@
 // what has arrived whenever it looks.
 class WebSocketLink : public online::Link {
  public:
-  // Connects to ws://HOST:PORT/play; throws online::LinkLost naming the
-  // address and the reason when it cannot within a few seconds.
+  // A link to ws://HOST:PORT/play, made by Connect or at the first message:
+  // a server closes a connection that has not entered a room within a few
+  // seconds, and a player may take longer to choose a name.
   WebSocketLink(const std::string& host, const std::string& port);
+  // Connects now, if not yet; throws online::LinkLost naming the address
+  // and the reason when it cannot within a few seconds.
+  void Connect();
   ~WebSocketLink() override;
   WebSocketLink(const WebSocketLink&) = delete;
   WebSocketLink& operator=(const WebSocketLink&) = delete;

@@ -8,6 +8,7 @@
 #include "core/game.h"
 #include "online/set_start.h"
 #include "pc/pc.h"
+#include "replay/set_header.h"
 #include "replay/set_state.h"
 
 namespace online {
@@ -28,10 +29,6 @@ constexpr double DESYNC_PATIENCE_SECONDS = 10;
 constexpr auto RECONNECT_PAUSE = std::chrono::seconds(1);
 // A complete set's result comes from the server once both sides are done.
 constexpr double RESULT_PATIENCE_SECONDS = 60;
-
-ReplayClock ClockOf(const std::tm& t) {
-  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
-}
 
 struct InStep {
   explicit InStep(bool& flag) : flag(flag) { flag = true; }
@@ -59,22 +56,7 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   names_ = start.names;
   StartOnlineSet(game, start);
 
-  const GameState& state = game.state;
-  ReplayHeader header;
-  header.programVersion = state.titleText + state.versionText;
-  header.start = ClockOf(inner_.LocalTime());
-  header.seed = start.seed;
-  header.drawn = 0;
-  header.names[0] = start.names[0];
-  header.names[1] = start.names[1];
-  header.gameState = EncodeSetState(state);
-  const MouseDriver& mouse = game.pc.mouse;
-  header.mouseInstalled = mouse.Installed();
-  header.mouseX = mouse.X();
-  header.mouseY = mouse.Y();
-  header.mouseButtons = mouse.Buttons();
-  header.mouseShowCounter = mouse.ShowCounter();
-  writer_ = std::make_unique<ReplayWriter>(header);
+  writer_ = std::make_unique<ReplayWriter>(SetHeader(game, inner_.LocalTime()));
 
   // Until the sides agree on the start, the game waits on the other side's clock.
   offset_ = clock - inner_.Now();
@@ -146,23 +128,17 @@ double LockstepHost::Now() {
 
 std::tm LockstepHost::LocalTime() {
   const std::tm t = inner_.LocalTime();
-  if (writer_ != nullptr) {
-    ReplayEvent event;
-    event.kind = ReplayEvent::Kind::LOCAL_TIME;
-    event.clock = ClockOf(t);
-    writer_->Add(event);
-  }
+  if (writer_ != nullptr) writer_->Add(LocalTimeEvent(t));
   return t;
 }
 
 double LockstepHost::SecondsSinceMidnight() {
   const double seconds = inner_.SecondsSinceMidnight();
   if (writer_ == nullptr) return seconds;
-  ReplayEvent event;
-  event.kind = ReplayEvent::Kind::SECONDS_SINCE_MIDNIGHT;
-  event.sinceMidnightMs = static_cast<std::uint64_t>(std::llround(std::max(0.0, seconds) * 1000));
+  const ReplayEvent event = SinceMidnightEvent(seconds);
   writer_->Add(event);
-  return static_cast<double>(event.sinceMidnightMs) / 1000.0;
+  // The game sees what a replay will give back.
+  return SinceMidnightSeconds(event);
 }
 
 // The game's clock runs on from where it was whichever side's input it takes.

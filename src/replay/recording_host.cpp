@@ -4,15 +4,12 @@
 
 #include "core/game.h"
 #include "pc/pc.h"
+#include "replay/set_header.h"
 #include "replay/set_state.h"
 
 namespace {
 
 constexpr double TIMED_IDLE_SECONDS = 0.05;
-
-ReplayClock ClockOf(const std::tm& t) {
-  return {t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec};
-}
 
 // While the recorder is inside a poll or idle step of the host.
 struct InStep {
@@ -31,24 +28,7 @@ void RecordingHost::Attach(Pc& pc) {
 }
 
 void RecordingHost::BeginSet(Game& game) {
-  const GameState& state = game.state;
-  ReplayHeader header;
-  header.programVersion = state.titleText + state.versionText;
-  header.start = ClockOf(inner_.LocalTime());
-  header.seed = game.random.SeedValue();
-  header.drawn = game.random.Drawn();
-  header.names[0] = state.selectedNames[1];
-  header.names[1] = state.opponent == OPPONENT_COMPUTER ? "Computer" : state.selectedNames[2];
-  header.againstComputer = state.opponent == OPPONENT_COMPUTER;
-  header.gameState = EncodeSetState(state);
-  const MouseDriver& mouse = game.pc.mouse;
-  header.mouseInstalled = mouse.Installed();
-  header.mouseX = mouse.X();
-  header.mouseY = mouse.Y();
-  header.mouseButtons = mouse.Buttons();
-  header.mouseShowCounter = mouse.ShowCounter();
-  const auto& typed = game.pc.keyboard.Buffered();
-  header.typedAhead.assign(typed.begin(), typed.end());
+  const ReplayHeader header = SetHeader(game, inner_.LocalTime());
   tooLong_.clear();
   if (header.drawn > MAX_REPLAY_DRAWN) {
     tooLong_ = "the program has drawn too many random numbers to replay this set";
@@ -79,24 +59,17 @@ std::string RecordingHost::EndSet(Game& game, ReplayEnd end, std::string& proble
 
 std::tm RecordingHost::LocalTime() {
   const std::tm t = inner_.LocalTime();
-  if (writer_ != nullptr) {
-    ReplayEvent event;
-    event.kind = ReplayEvent::Kind::LOCAL_TIME;
-    event.clock = ClockOf(t);
-    writer_->Add(event);
-  }
+  if (writer_ != nullptr) writer_->Add(LocalTimeEvent(t));
   return t;
 }
 
 double RecordingHost::SecondsSinceMidnight() {
   const double seconds = inner_.SecondsSinceMidnight();
   if (writer_ == nullptr) return seconds;
-  ReplayEvent event;
-  event.kind = ReplayEvent::Kind::SECONDS_SINCE_MIDNIGHT;
-  event.sinceMidnightMs = static_cast<std::uint64_t>(std::llround(std::max(0.0, seconds) * 1000));
+  const ReplayEvent event = SinceMidnightEvent(seconds);
   writer_->Add(event);
   // The game sees what a replay will give back.
-  return static_cast<double>(event.sinceMidnightMs) / 1000.0;
+  return SinceMidnightSeconds(event);
 }
 
 void RecordingHost::Poll() {

@@ -24,6 +24,14 @@ using namespace std::chrono_literals;
 // Short timeouts keep the test short; the limits are the server's own.
 const std::vector<std::string> QUICK = {"--handshake-timeout", "1", "--idle-timeout", "2"};
 
+// AddressSanitizer keeps freed memory in quarantine, so a server built with
+// it grows with every message however well it frees: no memory bound holds.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool MEMORY_BOUNDS_HOLD = false;
+#else
+constexpr bool MEMORY_BOUNDS_HOLD = true;
+#endif
+
 // An honest client can still open a room at once.
 void ExpectServing(ServerProcess& server) {
   WebSocket honest(server.Port());
@@ -163,7 +171,7 @@ TEST(HostileClient, FloodsAreCutOffAndTheServerKeepsServing) {
   EXPECT_TRUE(ann.Closed());
   EXPECT_TRUE(server.LogShows("refusals"));
   ExpectServing(server);
-  EXPECT_LT(server.ResidentKiB() - before, 8 * 1024);
+  if (MEMORY_BOUNDS_HOLD) EXPECT_LT(server.ResidentKiB() - before, 8 * 1024);
 }
 
 TEST(HostileClient, SilentAndTricklingConnectionsAreClosedInTime) {
@@ -222,9 +230,7 @@ TEST(HostileClient, OneAddressGetsOnlyItsShareOfConnections) {
 }
 
 TEST(HostileClient, ManyHostileConnectionsDoNotGrowTheServer) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine: no memory bound holds";
-#endif
+  if (!MEMORY_BOUNDS_HOLD) GTEST_SKIP() << "no memory bound holds under AddressSanitizer";
   std::vector<std::string> arguments = QUICK;
   arguments.insert(arguments.end(), {"--max-per-address", "100"});
   ServerProcess server(arguments);

@@ -20,18 +20,17 @@ constexpr double FLASH_SECONDS = 0.02;
 
 // The moments of an effect's sights, counted from its start, so that it takes
 // as long on a busy machine, where every sleep oversleeps, as on an idle one:
-// a sight whose moment has passed is not shown and not held.
+// a sight whose moment has passed is held for no time. Every sight is still
+// drawn and handed to the host, so that the screens at the host's pauses are
+// the same however busy the machine was, and a replay shows what was played.
 class Timeline {
  public:
   explicit Timeline(Clock& clock) : clock_(clock), due_(clock.Seconds()) {}
-  // The next sight lasts `seconds`: whether there is still time to show it.
-  bool Next(double seconds) {
-    const bool inTime = clock_.Seconds() < due_ + seconds;
+  // Holds the sight shown for `seconds` after the previous one's moment.
+  void Hold(double seconds) {
     due_ += seconds;
-    return inTime;
+    clock_.PauseUntil(due_);
   }
-  // Holds the sight shown until its moment is over.
-  void Hold() { clock_.PauseUntil(due_); }
 
  private:
   Clock& clock_;
@@ -89,7 +88,7 @@ void StrikeGround(Game& game, int sx) {
     for (int r = 2; r >= 1; --r) {
       for (const int colour : {FLASH_YELLOW, TWINKLE_COLOUR}) {
         screen.Circle(x, state.groundHeight[x], r, colour);
-        if (timeline.Next(SPARK_SECONDS)) timeline.Hold();
+        timeline.Hold(SPARK_SECONDS);
       }
       screen.Circle(x, state.groundHeight[x], r, 0);
     }
@@ -123,9 +122,9 @@ bool ShootingStar(Game& game) {
     if (ReadInputSeen(game)) return true;
     // Above the top edge (colour -1) the star is not drawn, so not held.
     const int colour = screen.Point(sx, y);
-    if (colour < 0 || !timeline.Next(STAR_STEP_SECONDS)) continue;
+    if (colour < 0) continue;
     screen.SetPoint(sx, y, TWINKLE_COLOUR);
-    timeline.Hold();
+    timeline.Hold(STAR_STEP_SECONDS);
     screen.SetPoint(sx, y, colour);
   }
   return false;

@@ -46,7 +46,7 @@ double Clock::Seconds() const {
 }
 
 void Clock::PauseUntil(double when) {
-  if (host_.Now() < when) host_.SleepUntil(when);
+  host_.SleepUntil(when);
 }
 
 double Clock::SecondsSinceMidnight() const {

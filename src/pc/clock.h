@@ -23,8 +23,10 @@ class Clock {
   // A short pause of real (or virtual) time, finer than a tick.
   void Pause(double seconds);
   // Real (or virtual) seconds since the host started, finer than a tick, and
-  // a pause until such a moment (none when it has passed), for effects paced
-  // by the time they take rather than by the steps they make.
+  // a pause until such a moment, for effects paced by the time they take
+  // rather than by the steps they make. A moment that has passed is still
+  // handed to the host, which returns at once: the host sees the screen at
+  // the same pauses on a busy machine as on an idle one.
   double Seconds() const;
   void PauseUntil(double when);
   double SecondsSinceMidnight() const;

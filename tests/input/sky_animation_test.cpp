@@ -30,7 +30,8 @@ class PauseRecordingHost : public HeadlessHost {
   }
   void SleepUntil(double when) override {
     if (recording) Record();
-    HeadlessHost::SleepUntil(when + oversleep);
+    // A moment that has passed costs no sleep, so nothing to oversleep.
+    HeadlessHost::SleepUntil(when > Now() ? when + oversleep : when);
   }
 
   bool recording = false;
@@ -218,8 +219,10 @@ TEST(SkyAnimationStep, AKeyDuringAShootingStarEndsTheStepAtItsNextPoint) {
 }
 
 // On a busy machine every sleep lasts longer than asked; the star still
-// crosses in the time it takes on an idle one, showing fewer of its steps,
-// and still sees a key at its next point.
+// crosses in the time it takes on an idle one, holding the steps it is late
+// for for no time, and still sees a key at its next point. Its pauses show
+// the same screens as on the idle machine, so a replay of a set played on
+// a busy machine shows what was played.
 TEST(SkyAnimationStep, TheShootingStarTakesTheSameTimeOnABusyMachine) {
   SkyGame idle(5);
   idle.NoteSky();
@@ -238,7 +241,15 @@ TEST(SkyAnimationStep, TheShootingStarTakesTheSameTimeOnABusyMachine) {
     busyStarSights += sight.twinkled.size() == 1 && sight.yellowPixels == 0;
   }
   EXPECT_GT(busyStarSights, 20) << "the busy machine still shows the star as it falls";
-  EXPECT_LT(busy.host.sights.size(), idle.host.sights.size()) << "no hold was skipped";
+  ASSERT_EQ(busy.host.sights.size(), idle.host.sights.size());
+  int heldForNoTime = 0;
+  for (std::size_t i = 0; i < idle.host.sights.size(); ++i) {
+    EXPECT_EQ(busy.host.sights[i].twinkled, idle.host.sights[i].twinkled) << "pause " << i;
+    EXPECT_EQ(busy.host.sights[i].yellowPixels, idle.host.sights[i].yellowPixels) << "pause " << i;
+    const bool last = i + 1 == busy.host.sights.size();
+    heldForNoTime += !last && busy.host.sights[i + 1].start == busy.host.sights[i].start;
+  }
+  EXPECT_GT(heldForNoTime, 20) << "the steps the busy machine was late for were held all the same";
 
   SkyGame keyed(5);
   keyed.host.oversleep = 0.01;

@@ -1,13 +1,17 @@
-// The server's sockets, on one thread: plain HTTP for the site's files and
-// the WebSocket upgrade at PLAY_PATH, after which every message goes to the
+// The server's sockets, on one thread: HTTP for the site's files and the
+// WebSocket upgrade at PLAY_PATH, after which every message goes to the
 // lobby and every action the lobby takes comes back here. Finished sets go
-// to the referee's thread, whose answers come back to this one. The only file that
-// includes Boost.Beast, which is slow to compile.
+// to the referee's thread, whose answers come back to this one. Each
+// connection runs over a plain TCP stream or, with a certificate, over TLS
+// on it: one session code for both, as templates over the stream. The only
+// file that includes Boost.Beast, which is slow to compile.
 
 #include "hosts/server/server.h"
 
 #include <boost/asio.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/beast.hpp>
+#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -20,6 +24,7 @@
 
 #include "hosts/server/http_rules.h"
 #include "hosts/server/referee_worker.h"
+#include "hosts/server/tls_context.h"
 #include "net/lobby.h"
 
 namespace {
@@ -30,6 +35,10 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Seconds = std::chrono::duration<double>;
+using PlainStream = beast::tcp_stream;
+// Asio's TLS over Beast's TCP stream, whose timer bounds the TLS handshake
+// as it bounds every other wait.
+using TlsStream = asio::ssl::stream<beast::tcp_stream>;
 
 // A connection whose reader falls this far behind is cut off.
 constexpr std::size_t MAX_QUEUED_BYTES = 256 * 1024;
@@ -79,18 +88,67 @@ class AddressSlot {
   std::string key_;
 };
 
-// A WebSocket connection to the lobby.
-class Player : public std::enable_shared_from_this<Player> {
+std::chrono::steady_clock::duration Duration(double seconds) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(seconds));
+}
+
+// The little that differs between the two streams: TLS begins with its
+// handshake and ends with its close_notify; a plain stream has neither.
+template <class Handler>
+void BeginStream(PlainStream&, Handler&& begun) {
+  begun(beast::error_code());
+}
+
+template <class Handler>
+void BeginStream(TlsStream& stream, Handler&& begun) {
+  stream.async_handshake(asio::ssl::stream_base::server, std::forward<Handler>(begun));
+}
+
+template <class Handler>
+void EndStream(PlainStream& stream, Handler&& ended) {
+  beast::error_code ignored;
+  stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+  ended();
+}
+
+template <class Handler>
+void EndStream(TlsStream& stream, Handler&& ended) {
+  // A client that never answers the close_notify waits no longer than this.
+  beast::get_lowest_layer(stream).expires_after(STOP_GRACE);
+  stream.async_shutdown(
+      [ended = std::forward<Handler>(ended)](beast::error_code) mutable { ended(); });
+}
+
+// A WebSocket connection to the lobby, as the server holds it.
+class Player {
  public:
-  Player(Server& server, net::ConnectionId id, AddressSlot slot, beast::tcp_stream stream)
+  virtual ~Player() = default;
+  virtual void Send(std::string text) = 0;
+  // Closes once everything queued has been written.
+  virtual void Close() = 0;
+  // Cuts the connection at once.
+  virtual void Abort() = 0;
+};
+
+// An HTTP connection, as the server holds it.
+class Visitor {
+ public:
+  virtual ~Visitor() = default;
+  // Cuts the connection at once.
+  virtual void Abort() = 0;
+};
+
+template <class Stream>
+class WebSocketPlayer final : public Player,
+                              public std::enable_shared_from_this<WebSocketPlayer<Stream>> {
+ public:
+  WebSocketPlayer(Server& server, net::ConnectionId id, AddressSlot slot, Stream stream)
       : server_(server), id_(id), slot_(std::move(slot)), ws_(std::move(stream)) {}
 
   void Accept(const http::request<http::empty_body>& request);
-  void Send(std::string text);
-  // Closes once everything queued has been written.
-  void Close();
-  // Cuts the connection at once.
-  void Abort() { beast::get_lowest_layer(ws_).close(); }
+  void Send(std::string text) override;
+  void Close() override;
+  void Abort() override { beast::get_lowest_layer(ws_).close(); }
 
  private:
   void Read();
@@ -100,7 +158,7 @@ class Player : public std::enable_shared_from_this<Player> {
   Server& server_;
   net::ConnectionId id_;
   AddressSlot slot_;
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<Stream> ws_;
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
   std::size_t queued_ = 0;
@@ -110,15 +168,19 @@ class Player : public std::enable_shared_from_this<Player> {
   bool finished_ = false;
 };
 
-// A plain HTTP connection: files of the site, or the upgrade to a Player.
-class Visitor : public std::enable_shared_from_this<Visitor> {
+// An HTTP connection: files of the site, or the upgrade to a player.
+template <class Stream>
+class HttpVisitor final : public Visitor, public std::enable_shared_from_this<HttpVisitor<Stream>> {
  public:
-  Visitor(Server& server, tcp::socket socket, AddressSlot slot);
-  ~Visitor();
-  void Read();
-  void Abort() { stream_.close(); }
+  HttpVisitor(Server& server, Stream stream, AddressSlot slot);
+  ~HttpVisitor() override;
+  // Begins the stream (the TLS handshake), then reads the first request.
+  void Start();
+  void Abort() override { beast::get_lowest_layer(stream_).close(); }
 
  private:
+  void Read();
+  void ReadRequest();
   void Handle();
   void Upgrade();
   void ServeFile();
@@ -127,7 +189,7 @@ class Visitor : public std::enable_shared_from_this<Visitor> {
   void Write(std::shared_ptr<Response> response);
 
   Server& server_;
-  beast::tcp_stream stream_;
+  Stream stream_;
   std::optional<AddressSlot> slot_;
   beast::flat_buffer buffer_{MAX_REQUEST_HEADER};
   std::optional<http::request_parser<http::empty_body>> parser_;
@@ -136,6 +198,7 @@ class Visitor : public std::enable_shared_from_this<Visitor> {
 
 class Server {
  public:
+  // Throws std::runtime_error when the certificate or key cannot be used.
   explicit Server(const ServerOptions& options);
   // Opens the listening socket; false, after a log line, when it cannot.
   bool Listen();
@@ -156,24 +219,32 @@ class Server {
     players_.erase(id);
     FinishStoppingWhenAllAreGone();
   }
-  void AddVisitor(Visitor* visitor, std::weak_ptr<Visitor> handle) {
-    visitors_.emplace(visitor, std::move(handle));
-  }
   void ForgetVisitor(Visitor* visitor) {
     visitors_.erase(visitor);
     FinishStoppingWhenAllAreGone();
   }
   bool Stopping() const { return stopping_; }
+  // A TLS handshake failed: counted and logged once a second, since
+  // scanners and clients that speak plain HTTP to the port fail by the
+  // hundred.
+  void HandshakeFailed(const beast::error_code& error) {
+    ++failedHandshakes_;
+    lastHandshakeError_ = error.message();
+  }
 
  private:
   // The referee's answer, on the io thread.
   void Refereed(const RefereeWorker::Answer& answer);
   void Accept();
+  template <class Stream>
+  void Admit(Stream stream, AddressSlot slot);
   void Tick();
   void Stop(const std::string& why);
   void FinishStoppingWhenAllAreGone();
 
   ServerOptions options_;
+  // Set when the port speaks TLS.
+  std::optional<asio::ssl::context> tls_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   asio::io_context io_{1};
   tcp::acceptor acceptor_{io_};
@@ -186,6 +257,8 @@ class Server {
   std::unordered_map<net::ConnectionId, std::shared_ptr<Player>> players_;
   std::unordered_map<Visitor*, std::weak_ptr<Visitor>> visitors_;
   int refusedConnections_ = 0;
+  int failedHandshakes_ = 0;
+  std::string lastHandshakeError_;
   bool stopping_ = false;
   // Last, so that its thread has ended before anything it posts to goes.
   RefereeWorker referee_{[this](RefereeWorker::Answer answer) {
@@ -201,9 +274,10 @@ net::LobbyLimits LimitsFor(const ServerOptions& options) {
   return limits;
 }
 
-// Player
+// WebSocketPlayer
 
-void Player::Accept(const http::request<http::empty_body>& request) {
+template <class Stream>
+void WebSocketPlayer<Stream>::Accept(const http::request<http::empty_body>& request) {
   const ServerOptions& options = server_.Options();
   websocket::stream_base::timeout timeout;
   timeout.handshake_timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -218,7 +292,7 @@ void Player::Accept(const http::request<http::empty_body>& request) {
   }));
   ws_.read_message_max(net::MAX_MESSAGE_SIZE);
   ws_.text(true);
-  ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
+  ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) {
     if (error) return self->Finish();
     self->open_ = true;
     self->Read();
@@ -226,8 +300,9 @@ void Player::Accept(const http::request<http::empty_body>& request) {
   });
 }
 
-void Player::Read() {
-  ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+template <class Stream>
+void WebSocketPlayer<Stream>::Read() {
+  ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code error, std::size_t) {
     if (error) return self->Finish();
     if (!self->ws_.got_text()) {
       LogLine("closed a connection from " + self->slot_.Key() + " that sent a binary message");
@@ -241,7 +316,8 @@ void Player::Read() {
   });
 }
 
-void Player::Send(std::string text) {
+template <class Stream>
+void WebSocketPlayer<Stream>::Send(std::string text) {
   if (finished_ || closing_) return;
   queued_ += text.size();
   if (queued_ > MAX_QUEUED_BYTES) {
@@ -254,10 +330,11 @@ void Player::Send(std::string text) {
   if (open_ && !writing_) Write();
 }
 
-void Player::Write() {
+template <class Stream>
+void WebSocketPlayer<Stream>::Write() {
   writing_ = true;
   ws_.async_write(asio::buffer(queue_.front()),
-                  [self = shared_from_this()](beast::error_code error, std::size_t) {
+                  [self = this->shared_from_this()](beast::error_code error, std::size_t) {
                     self->writing_ = false;
                     if (error) return self->Abort();
                     self->queued_ -= self->queue_.front().size();
@@ -267,15 +344,17 @@ void Player::Write() {
                   });
 }
 
-void Player::Close() {
+template <class Stream>
+void WebSocketPlayer<Stream>::Close() {
   closing_ = true;
   if (!open_) return Abort();
   if (writing_ || !queue_.empty()) return;  // once the queue is written
   ws_.async_close(websocket::close_code::normal,
-                  [self = shared_from_this()](beast::error_code) { self->Abort(); });
+                  [self = this->shared_from_this()](beast::error_code) { self->Abort(); });
 }
 
-void Player::Finish() {
+template <class Stream>
+void WebSocketPlayer<Stream>::Finish() {
   if (finished_) return;
   finished_ = true;
   Abort();
@@ -284,12 +363,14 @@ void Player::Finish() {
   server_.Flush();
 }
 
-// Visitor
+// HttpVisitor
 
-Visitor::Visitor(Server& server, tcp::socket socket, AddressSlot slot)
-    : server_(server), stream_(std::move(socket)), slot_(std::move(slot)) {}
+template <class Stream>
+HttpVisitor<Stream>::HttpVisitor(Server& server, Stream stream, AddressSlot slot)
+    : server_(server), stream_(std::move(stream)), slot_(std::move(slot)) {}
 
-Visitor::~Visitor() {
+template <class Stream>
+HttpVisitor<Stream>::~HttpVisitor() {
   // Cancelling the stop timer reports a failure by throwing, which a
   // destructor must not pass on; the timer then ends the server on its own.
   try {
@@ -298,29 +379,50 @@ Visitor::~Visitor() {
   }
 }
 
-void Visitor::Read() {
+template <class Stream>
+void HttpVisitor<Stream>::Start() {
+  // The TLS handshake and the first request share one deadline: a client
+  // that never says hello is cut when one that sends half a request is.
+  beast::get_lowest_layer(stream_).expires_after(Duration(server_.Options().handshakeSeconds));
+  BeginStream(stream_, [self = this->shared_from_this()](beast::error_code error) {
+    if (error) {
+      self->server_.HandshakeFailed(error);
+      return self->Abort();
+    }
+    self->ReadRequest();
+  });
+}
+
+template <class Stream>
+void HttpVisitor<Stream>::Read() {
+  // The whole request within the handshake time: a client that trickles its
+  // header in byte by byte gets no more time than one that sends nothing.
+  beast::get_lowest_layer(stream_).expires_after(Duration(server_.Options().handshakeSeconds));
+  ReadRequest();
+}
+
+template <class Stream>
+void HttpVisitor<Stream>::ReadRequest() {
   parser_.emplace();
   parser_->header_limit(MAX_REQUEST_HEADER);
   parser_->body_limit(0);
-  // The whole request within the handshake time: a client that trickles its
-  // header in byte by byte gets no more time than one that sends nothing.
-  stream_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      Seconds(server_.Options().handshakeSeconds)));
   http::async_read(stream_, buffer_, *parser_,
-                   [self = shared_from_this()](beast::error_code error, std::size_t) {
+                   [self = this->shared_from_this()](beast::error_code error, std::size_t) {
                      if (error) return self->Abort();
                      self->Handle();
                    });
 }
 
-void Visitor::Handle() {
+template <class Stream>
+void HttpVisitor<Stream>::Handle() {
   if (server_.Stopping()) return Abort();
   ++served_;
   if (websocket::is_upgrade(parser_->get())) return Upgrade();
   ServeFile();
 }
 
-void Visitor::Upgrade() {
+template <class Stream>
+void HttpVisitor<Stream>::Upgrade() {
   const auto& request = parser_->get();
   const std::string_view target = request.target();
   if (target.substr(0, target.find('?')) != PLAY_PATH) {
@@ -334,13 +436,15 @@ void Visitor::Upgrade() {
   }
   const auto id = server_.Lobby().Connect(slot_->Key(), server_.Now());
   if (!id) return Reply(http::status::service_unavailable, "Too many connections\n");
-  auto player = std::make_shared<Player>(server_, *id, std::move(*slot_), std::move(stream_));
+  auto player = std::make_shared<WebSocketPlayer<Stream>>(server_, *id, std::move(*slot_),
+                                                          std::move(stream_));
   slot_.reset();
   server_.AddPlayer(*id, player);
   player->Accept(parser_->release());
 }
 
-void Visitor::ServeFile() {
+template <class Stream>
+void HttpVisitor<Stream>::ServeFile() {
   const auto& request = parser_->get();
   if (request.method() != http::verb::get && request.method() != http::verb::head) {
     return Reply(http::status::method_not_allowed, "Only GET and HEAD\n");
@@ -374,7 +478,8 @@ void Visitor::ServeFile() {
   Write(response);
 }
 
-void Visitor::Reply(http::status status, const std::string& text) {
+template <class Stream>
+void HttpVisitor<Stream>::Reply(http::status status, const std::string& text) {
   auto response =
       std::make_shared<http::response<http::string_body>>(status, parser_->get().version());
   response->set(http::field::server, "ballista-server");
@@ -385,15 +490,14 @@ void Visitor::Reply(http::status status, const std::string& text) {
   Write(response);
 }
 
+template <class Stream>
 template <class Response>
-void Visitor::Write(std::shared_ptr<Response> response) {
+void HttpVisitor<Stream>::Write(std::shared_ptr<Response> response) {
   http::async_write(
       stream_, *response,
-      [self = shared_from_this(), response](beast::error_code error, std::size_t) {
+      [self = this->shared_from_this(), response](beast::error_code error, std::size_t) {
         if (error || !response->keep_alive() || self->served_ >= MAX_REQUESTS_PER_CONNECTION) {
-          beast::error_code ignored;
-          self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-          return self->Abort();
+          return EndStream(self->stream_, [self] { self->Abort(); });
         }
         self->Read();
       });
@@ -402,7 +506,9 @@ void Visitor::Write(std::shared_ptr<Response> response) {
 // Server
 
 Server::Server(const ServerOptions& options)
-    : options_(options), lobby_(LimitsFor(options), net::SecureRandomBytes) {}
+    : options_(options),
+      tls_(MakeTlsContext(options, LogLine)),
+      lobby_(LimitsFor(options), net::SecureRandomBytes) {}
 
 void Server::Serve(bool signals) {
   if (signals) {
@@ -472,14 +578,20 @@ void Server::Accept() {
     if (ignored || (count != addressCounts_.end() && count->second >= options_.maxPerAddress)) {
       ++refusedConnections_;
       socket.close(ignored);
+    } else if (tls_) {
+      Admit(TlsStream(std::move(socket), *tls_), AddressSlot(addressCounts_, key));
     } else {
-      auto visitor =
-          std::make_shared<Visitor>(*this, std::move(socket), AddressSlot(addressCounts_, key));
-      AddVisitor(visitor.get(), visitor);
-      visitor->Read();
+      Admit(PlainStream(std::move(socket)), AddressSlot(addressCounts_, key));
     }
     Accept();
   });
+}
+
+template <class Stream>
+void Server::Admit(Stream stream, AddressSlot slot) {
+  auto visitor = std::make_shared<HttpVisitor<Stream>>(*this, std::move(stream), std::move(slot));
+  visitors_.emplace(visitor.get(), visitor);
+  visitor->Start();
 }
 
 void Server::Tick() {
@@ -489,6 +601,11 @@ void Server::Tick() {
     LogLine("refused " + std::to_string(refusedConnections_) +
             " connections over the per-address limit");
     refusedConnections_ = 0;
+  }
+  if (failedHandshakes_ > 0) {
+    LogLine(std::to_string(failedHandshakes_) +
+            " TLS handshakes failed, the last: " + lastHandshakeError_);
+    failedHandshakes_ = 0;
   }
   ticker_.expires_after(std::chrono::seconds(1));
   ticker_.async_wait([this](beast::error_code error) {
@@ -549,9 +666,15 @@ void Server::FinishStoppingWhenAllAreGone() {
 }  // namespace
 
 int RunServer(const ServerOptions& options) {
-  Server server(options);
-  if (!server.Listen()) return 1;
-  server.Serve(true);
+  std::optional<Server> server;
+  try {
+    server.emplace(options);
+  } catch (const std::runtime_error& error) {
+    LogLine(error.what());
+    return 1;
+  }
+  if (!server->Listen()) return 1;
+  server->Serve(true);
   return 0;
 }
 

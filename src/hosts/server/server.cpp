@@ -1,17 +1,14 @@
 // The server's sockets, on one thread: HTTP for the site's files and the
 // WebSocket upgrade at PLAY_PATH, after which every message goes to the
 // lobby and every action the lobby takes comes back here. Finished sets go
-// to the referee's thread, whose answers come back to this one. Each
-// connection runs over a plain TCP stream or, with a certificate, over TLS
-// on it: one session code for both, as templates over the stream. The only
-// file that includes Boost.Beast, which is slow to compile.
+// to the referee's thread, whose answers come back to this one. Every
+// connection is a ByteStream, plain or TLS alike. With byte_stream.cpp the
+// only file that includes Boost.Beast, which is slow to compile.
 
 #include "hosts/server/server.h"
 
 #include <boost/asio.hpp>
-#include <boost/asio/ssl.hpp>
 #include <boost/beast.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -22,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "hosts/server/byte_stream.h"
 #include "hosts/server/http_rules.h"
 #include "hosts/server/referee_worker.h"
 #include "hosts/server/tls_context.h"
@@ -35,10 +33,6 @@ namespace http = beast::http;
 namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Seconds = std::chrono::duration<double>;
-using PlainStream = beast::tcp_stream;
-// Asio's TLS over Beast's TCP stream, whose timer bounds the TLS handshake
-// as it bounds every other wait.
-using TlsStream = asio::ssl::stream<beast::tcp_stream>;
 
 // A connection whose reader falls this far behind is cut off.
 constexpr std::size_t MAX_QUEUED_BYTES = 256 * 1024;
@@ -88,67 +82,18 @@ class AddressSlot {
   std::string key_;
 };
 
-std::chrono::steady_clock::duration Duration(double seconds) {
-  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(seconds));
-}
-
-// The little that differs between the two streams: TLS begins with its
-// handshake and ends with its close_notify; a plain stream has neither.
-template <class Handler>
-void BeginStream(PlainStream&, Handler&& begun) {
-  begun(beast::error_code());
-}
-
-template <class Handler>
-void BeginStream(TlsStream& stream, Handler&& begun) {
-  stream.async_handshake(asio::ssl::stream_base::server, std::forward<Handler>(begun));
-}
-
-template <class Handler>
-void EndStream(PlainStream& stream, Handler&& ended) {
-  beast::error_code ignored;
-  stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
-  ended();
-}
-
-template <class Handler>
-void EndStream(TlsStream& stream, Handler&& ended) {
-  // A client that never answers the close_notify waits no longer than this.
-  beast::get_lowest_layer(stream).expires_after(STOP_GRACE);
-  stream.async_shutdown(
-      [ended = std::forward<Handler>(ended)](beast::error_code) mutable { ended(); });
-}
-
-// A WebSocket connection to the lobby, as the server holds it.
-class Player {
+// A WebSocket connection to the lobby.
+class Player : public std::enable_shared_from_this<Player> {
  public:
-  virtual ~Player() = default;
-  virtual void Send(std::string text) = 0;
-  // Closes once everything queued has been written.
-  virtual void Close() = 0;
-  // Cuts the connection at once.
-  virtual void Abort() = 0;
-};
-
-// An HTTP connection, as the server holds it.
-class Visitor {
- public:
-  virtual ~Visitor() = default;
-  // Cuts the connection at once.
-  virtual void Abort() = 0;
-};
-
-template <class Stream>
-class WebSocketPlayer final : public Player,
-                              public std::enable_shared_from_this<WebSocketPlayer<Stream>> {
- public:
-  WebSocketPlayer(Server& server, net::ConnectionId id, AddressSlot slot, Stream stream)
+  Player(Server& server, net::ConnectionId id, AddressSlot slot, ByteStream stream)
       : server_(server), id_(id), slot_(std::move(slot)), ws_(std::move(stream)) {}
 
   void Accept(const http::request<http::empty_body>& request);
-  void Send(std::string text) override;
-  void Close() override;
-  void Abort() override { beast::get_lowest_layer(ws_).close(); }
+  void Send(std::string text);
+  // Closes once everything queued has been written.
+  void Close();
+  // Cuts the connection at once.
+  void Abort() { ws_.next_layer().Tcp().close(); }
 
  private:
   void Read();
@@ -158,7 +103,7 @@ class WebSocketPlayer final : public Player,
   Server& server_;
   net::ConnectionId id_;
   AddressSlot slot_;
-  websocket::stream<Stream> ws_;
+  websocket::stream<ByteStream> ws_;
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
   std::size_t queued_ = 0;
@@ -168,15 +113,14 @@ class WebSocketPlayer final : public Player,
   bool finished_ = false;
 };
 
-// An HTTP connection: files of the site, or the upgrade to a player.
-template <class Stream>
-class HttpVisitor final : public Visitor, public std::enable_shared_from_this<HttpVisitor<Stream>> {
+// An HTTP connection: files of the site, or the upgrade to a Player.
+class Visitor : public std::enable_shared_from_this<Visitor> {
  public:
-  HttpVisitor(Server& server, Stream stream, AddressSlot slot);
-  ~HttpVisitor() override;
+  Visitor(Server& server, ByteStream stream, AddressSlot slot);
+  ~Visitor();
   // Begins the stream (the TLS handshake), then reads the first request.
   void Start();
-  void Abort() override { beast::get_lowest_layer(stream_).close(); }
+  void Abort() { stream_.Tcp().close(); }
 
  private:
   void Read();
@@ -189,7 +133,7 @@ class HttpVisitor final : public Visitor, public std::enable_shared_from_this<Ht
   void Write(std::shared_ptr<Response> response);
 
   Server& server_;
-  Stream stream_;
+  ByteStream stream_;
   std::optional<AddressSlot> slot_;
   beast::flat_buffer buffer_{MAX_REQUEST_HEADER};
   std::optional<http::request_parser<http::empty_body>> parser_;
@@ -219,6 +163,9 @@ class Server {
     players_.erase(id);
     FinishStoppingWhenAllAreGone();
   }
+  void AddVisitor(Visitor* visitor, std::weak_ptr<Visitor> handle) {
+    visitors_.emplace(visitor, std::move(handle));
+  }
   void ForgetVisitor(Visitor* visitor) {
     visitors_.erase(visitor);
     FinishStoppingWhenAllAreGone();
@@ -236,8 +183,6 @@ class Server {
   // The referee's answer, on the io thread.
   void Refereed(const RefereeWorker::Answer& answer);
   void Accept();
-  template <class Stream>
-  void Admit(Stream stream, AddressSlot slot);
   void Tick();
   void Stop(const std::string& why);
   void FinishStoppingWhenAllAreGone();
@@ -274,10 +219,9 @@ net::LobbyLimits LimitsFor(const ServerOptions& options) {
   return limits;
 }
 
-// WebSocketPlayer
+// Player
 
-template <class Stream>
-void WebSocketPlayer<Stream>::Accept(const http::request<http::empty_body>& request) {
+void Player::Accept(const http::request<http::empty_body>& request) {
   const ServerOptions& options = server_.Options();
   websocket::stream_base::timeout timeout;
   timeout.handshake_timeout = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
@@ -285,14 +229,14 @@ void WebSocketPlayer<Stream>::Accept(const http::request<http::empty_body>& requ
   timeout.idle_timeout =
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(options.idleSeconds));
   timeout.keep_alive_pings = true;
-  beast::get_lowest_layer(ws_).expires_never();
+  ws_.next_layer().Tcp().expires_never();
   ws_.set_option(timeout);
   ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
     response.set(http::field::server, "ballista-server");
   }));
   ws_.read_message_max(net::MAX_MESSAGE_SIZE);
   ws_.text(true);
-  ws_.async_accept(request, [self = this->shared_from_this()](beast::error_code error) {
+  ws_.async_accept(request, [self = shared_from_this()](beast::error_code error) {
     if (error) return self->Finish();
     self->open_ = true;
     self->Read();
@@ -300,9 +244,8 @@ void WebSocketPlayer<Stream>::Accept(const http::request<http::empty_body>& requ
   });
 }
 
-template <class Stream>
-void WebSocketPlayer<Stream>::Read() {
-  ws_.async_read(buffer_, [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+void Player::Read() {
+  ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code error, std::size_t) {
     if (error) return self->Finish();
     if (!self->ws_.got_text()) {
       LogLine("closed a connection from " + self->slot_.Key() + " that sent a binary message");
@@ -316,8 +259,7 @@ void WebSocketPlayer<Stream>::Read() {
   });
 }
 
-template <class Stream>
-void WebSocketPlayer<Stream>::Send(std::string text) {
+void Player::Send(std::string text) {
   if (finished_ || closing_) return;
   queued_ += text.size();
   if (queued_ > MAX_QUEUED_BYTES) {
@@ -330,11 +272,10 @@ void WebSocketPlayer<Stream>::Send(std::string text) {
   if (open_ && !writing_) Write();
 }
 
-template <class Stream>
-void WebSocketPlayer<Stream>::Write() {
+void Player::Write() {
   writing_ = true;
   ws_.async_write(asio::buffer(queue_.front()),
-                  [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                  [self = shared_from_this()](beast::error_code error, std::size_t) {
                     self->writing_ = false;
                     if (error) return self->Abort();
                     self->queued_ -= self->queue_.front().size();
@@ -344,17 +285,15 @@ void WebSocketPlayer<Stream>::Write() {
                   });
 }
 
-template <class Stream>
-void WebSocketPlayer<Stream>::Close() {
+void Player::Close() {
   closing_ = true;
   if (!open_) return Abort();
   if (writing_ || !queue_.empty()) return;  // once the queue is written
   ws_.async_close(websocket::close_code::normal,
-                  [self = this->shared_from_this()](beast::error_code) { self->Abort(); });
+                  [self = shared_from_this()](beast::error_code) { self->Abort(); });
 }
 
-template <class Stream>
-void WebSocketPlayer<Stream>::Finish() {
+void Player::Finish() {
   if (finished_) return;
   finished_ = true;
   Abort();
@@ -363,14 +302,12 @@ void WebSocketPlayer<Stream>::Finish() {
   server_.Flush();
 }
 
-// HttpVisitor
+// Visitor
 
-template <class Stream>
-HttpVisitor<Stream>::HttpVisitor(Server& server, Stream stream, AddressSlot slot)
+Visitor::Visitor(Server& server, ByteStream stream, AddressSlot slot)
     : server_(server), stream_(std::move(stream)), slot_(std::move(slot)) {}
 
-template <class Stream>
-HttpVisitor<Stream>::~HttpVisitor() {
+Visitor::~Visitor() {
   // Cancelling the stop timer reports a failure by throwing, which a
   // destructor must not pass on; the timer then ends the server on its own.
   try {
@@ -379,50 +316,45 @@ HttpVisitor<Stream>::~HttpVisitor() {
   }
 }
 
-template <class Stream>
-void HttpVisitor<Stream>::Start() {
+void Visitor::Start() {
   // The TLS handshake and the first request share one deadline: a client
   // that never says hello is cut when one that sends half a request is.
-  beast::get_lowest_layer(stream_).expires_after(Duration(server_.Options().handshakeSeconds));
-  BeginStream(stream_, [self = this->shared_from_this()](beast::error_code error) {
-    if (error) {
-      self->server_.HandshakeFailed(error);
-      return self->Abort();
-    }
-    self->ReadRequest();
+  stream_.Tcp().expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      Seconds(server_.Options().handshakeSeconds)));
+  stream_.AsyncHandshake([self = shared_from_this()](beast::error_code error) {
+    if (!error) return self->ReadRequest();
+    self->server_.HandshakeFailed(error);
+    self->Abort();
   });
 }
 
-template <class Stream>
-void HttpVisitor<Stream>::Read() {
+void Visitor::Read() {
   // The whole request within the handshake time: a client that trickles its
   // header in byte by byte gets no more time than one that sends nothing.
-  beast::get_lowest_layer(stream_).expires_after(Duration(server_.Options().handshakeSeconds));
+  stream_.Tcp().expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      Seconds(server_.Options().handshakeSeconds)));
   ReadRequest();
 }
 
-template <class Stream>
-void HttpVisitor<Stream>::ReadRequest() {
+void Visitor::ReadRequest() {
   parser_.emplace();
   parser_->header_limit(MAX_REQUEST_HEADER);
   parser_->body_limit(0);
   http::async_read(stream_, buffer_, *parser_,
-                   [self = this->shared_from_this()](beast::error_code error, std::size_t) {
+                   [self = shared_from_this()](beast::error_code error, std::size_t) {
                      if (error) return self->Abort();
                      self->Handle();
                    });
 }
 
-template <class Stream>
-void HttpVisitor<Stream>::Handle() {
+void Visitor::Handle() {
   if (server_.Stopping()) return Abort();
   ++served_;
   if (websocket::is_upgrade(parser_->get())) return Upgrade();
   ServeFile();
 }
 
-template <class Stream>
-void HttpVisitor<Stream>::Upgrade() {
+void Visitor::Upgrade() {
   const auto& request = parser_->get();
   const std::string_view target = request.target();
   if (target.substr(0, target.find('?')) != PLAY_PATH) {
@@ -436,15 +368,13 @@ void HttpVisitor<Stream>::Upgrade() {
   }
   const auto id = server_.Lobby().Connect(slot_->Key(), server_.Now());
   if (!id) return Reply(http::status::service_unavailable, "Too many connections\n");
-  auto player = std::make_shared<WebSocketPlayer<Stream>>(server_, *id, std::move(*slot_),
-                                                          std::move(stream_));
+  auto player = std::make_shared<Player>(server_, *id, std::move(*slot_), std::move(stream_));
   slot_.reset();
   server_.AddPlayer(*id, player);
   player->Accept(parser_->release());
 }
 
-template <class Stream>
-void HttpVisitor<Stream>::ServeFile() {
+void Visitor::ServeFile() {
   const auto& request = parser_->get();
   if (request.method() != http::verb::get && request.method() != http::verb::head) {
     return Reply(http::status::method_not_allowed, "Only GET and HEAD\n");
@@ -478,8 +408,7 @@ void HttpVisitor<Stream>::ServeFile() {
   Write(response);
 }
 
-template <class Stream>
-void HttpVisitor<Stream>::Reply(http::status status, const std::string& text) {
+void Visitor::Reply(http::status status, const std::string& text) {
   auto response =
       std::make_shared<http::response<http::string_body>>(status, parser_->get().version());
   response->set(http::field::server, "ballista-server");
@@ -490,14 +419,15 @@ void HttpVisitor<Stream>::Reply(http::status status, const std::string& text) {
   Write(response);
 }
 
-template <class Stream>
 template <class Response>
-void HttpVisitor<Stream>::Write(std::shared_ptr<Response> response) {
+void Visitor::Write(std::shared_ptr<Response> response) {
   http::async_write(
       stream_, *response,
-      [self = this->shared_from_this(), response](beast::error_code error, std::size_t) {
+      [self = shared_from_this(), response](beast::error_code error, std::size_t) {
         if (error || !response->keep_alive() || self->served_ >= MAX_REQUESTS_PER_CONNECTION) {
-          return EndStream(self->stream_, [self] { self->Abort(); });
+          // A client that never answers TLS's close_notify waits no longer.
+          self->stream_.Tcp().expires_after(STOP_GRACE);
+          return self->stream_.AsyncShutdown([self](beast::error_code) { self->Abort(); });
         }
         self->Read();
       });
@@ -578,20 +508,16 @@ void Server::Accept() {
     if (ignored || (count != addressCounts_.end() && count->second >= options_.maxPerAddress)) {
       ++refusedConnections_;
       socket.close(ignored);
-    } else if (tls_) {
-      Admit(TlsStream(std::move(socket), *tls_), AddressSlot(addressCounts_, key));
     } else {
-      Admit(PlainStream(std::move(socket)), AddressSlot(addressCounts_, key));
+      beast::tcp_stream tcp(std::move(socket));
+      auto visitor = std::make_shared<Visitor>(
+          *this, tls_ ? ByteStream(std::move(tcp), *tls_) : ByteStream(std::move(tcp)),
+          AddressSlot(addressCounts_, key));
+      AddVisitor(visitor.get(), visitor);
+      visitor->Start();
     }
     Accept();
   });
-}
-
-template <class Stream>
-void Server::Admit(Stream stream, AddressSlot slot) {
-  auto visitor = std::make_shared<HttpVisitor<Stream>>(*this, std::move(stream), std::move(slot));
-  visitors_.emplace(visitor.get(), visitor);
-  visitor->Start();
 }
 
 void Server::Tick() {

@@ -27,6 +27,8 @@ using test_client::WebSocket;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
+const std::string PAGE = "<!doctype html><title>Ballista</title>";
+
 // A folder of certificates and keys for 127.0.0.1 ("a" and "b", each key
 // its certificate's), a key with a passphrase, and a one-page site.
 class Certificates {
@@ -42,7 +44,7 @@ class Certificates {
     Run("openssl pkey -in " + Key("a") + " -aes128 -passout pass:secret -out " +
         Path("locked.key"));
     fs::create_directory(root_ / "site");
-    std::ofstream(root_ / "site" / "index.html") << "<!doctype html><title>Ballista</title>";
+    std::ofstream(root_ / "site" / "index.html") << PAGE;
   }
   ~Certificates() { fs::remove_all(root_); }
   Certificates(const Certificates&) = delete;
@@ -167,7 +169,7 @@ TEST(TlsServer, ServesTheSiteOverHttps) {
   const Endpoint tls(server.Port(), files.Certificate("a"));
   const auto page = HttpRequest(tls, Get("/"));
   EXPECT_EQ(page.status, 200);
-  EXPECT_EQ(page.body, "<!doctype html><title>Ballista</title>");
+  EXPECT_EQ(page.body, PAGE);
   EXPECT_NE(page.header.find("X-Ballista-Play: /play\r\n"), std::string::npos) << page.header;
   EXPECT_EQ(HttpRequest(tls, Get("/", "HEAD")).status, 200);
   EXPECT_EQ(HttpRequest(tls, Get("/../secret.txt")).status, 404);
@@ -181,7 +183,7 @@ TEST(TlsServer, ServesTheSiteOverHttps) {
     ASSERT_TRUE(header.has_value()) << i;
     EXPECT_TRUE(header->starts_with("HTTP/1.1 200")) << *header;
     if (i == 0) {
-      EXPECT_TRUE(kept.ReadExactly(38, Clock::now() + 5s).has_value());
+      EXPECT_EQ(kept.ReadExactly(PAGE.size(), Clock::now() + 5s), PAGE);
     }
   }
   // The certificate shows in the log with its end, and nothing warns of

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 // A WebSocket client over a socket to 127.0.0.1, plain or TLS, small enough
 // to misbehave on purpose: it can send half a request, a frame of any opcode
@@ -17,7 +18,8 @@ constexpr auto DEFAULT_WAIT = std::chrono::seconds(5);
 // says so), or over TLS trusting only the certificate in a PEM file, which
 // must name 127.0.0.1.
 struct Endpoint {
-  Endpoint(int port) : port(port) {}  // NOLINT(google-explicit-constructor): plain is the rule
+  // Implicit, so that a port alone still names a plain connection.
+  Endpoint(int port) : port(port) {}
   Endpoint(int port, std::string trustedCertificate, int newestTlsVersion = 0)
       : port(port),
         trustedCertificate(std::move(trustedCertificate)),

@@ -8,10 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev zlib1g-dev console-data
-          libboost1.81-dev)
+          libboost1.81-dev libssl-dev)
 if [ "${BALLISTA_SETUP:-test}" != play ]; then
   PACKAGES+=(libgtest-dev libbenchmark-dev xvfb xdotool imagemagick x11-utils clang-14 strace
-             libclang-rt-14-dev)
+             libclang-rt-14-dev openssl)
   # The install and package checks: validators, the SVG renderer, CPack's DEB tools.
   PACKAGES+=(desktop-file-utils appstream lintian man-db librsvg2-bin dpkg-dev file)
   # The style and static checks (scripts/check_style.sh, scripts/check_tidy.sh).

@@ -23,6 +23,8 @@ class ServerProcess {
   bool Running();
   // Resident memory in KiB, from /proc.
   long ResidentKiB() const;
+  // CPU time used so far, user and system, from /proc.
+  double CpuSeconds() const;
   // The log so far (everything the server wrote to stderr).
   std::string Log();
   // Whether `text` shows in the log within `wait`.

@@ -1,9 +1,14 @@
 #include "web_socket_client.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,32 +25,128 @@ int MillisecondsUntil(Clock::time_point deadline) {
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
+std::string OpenSslReason() {
+  const unsigned long code = ERR_get_error();
+  ERR_clear_error();
+  const char* reason = code == 0 ? nullptr : ERR_reason_error_string(code);
+  return reason != nullptr ? reason : "closed";
+}
+
 }  // namespace
 
-Socket::Socket(int port) {
+// OpenSSL's side of a TLS connection.
+struct Socket::Tls {
+  Tls() : context(SSL_CTX_new(TLS_client_method())) {}
+  ~Tls() {
+    SSL_free(session);
+    SSL_CTX_free(context);
+  }
+  Tls(const Tls&) = delete;
+  Tls& operator=(const Tls&) = delete;
+  SSL_CTX* context;
+  SSL* session = nullptr;
+};
+
+Socket::Socket(const Endpoint& endpoint) {
   fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_port = htons(static_cast<std::uint16_t>(endpoint.port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Close();
   const int one = 1;
   if (fd_ >= 0) setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  if (fd_ >= 0 && !endpoint.trustedCertificate.empty() && !Handshake(endpoint)) Close();
 }
 
 Socket::Socket(Socket&& other) noexcept
-    : fd_(std::exchange(other.fd_, -1)), eof_(other.eof_), buffer_(std::move(other.buffer_)) {}
+    : fd_(std::exchange(other.fd_, -1)),
+      eof_(other.eof_),
+      buffer_(std::move(other.buffer_)),
+      tls_(std::move(other.tls_)),
+      tlsError_(std::move(other.tlsError_)) {}
 
 Socket::~Socket() {
   Close();
 }
 
 void Socket::Close() {
+  tls_.reset();
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
 }
 
+bool Socket::WaitFor(short events, Clock::time_point deadline) const {
+  pollfd watched{fd_, events, 0};
+  return poll(&watched, 1, MillisecondsUntil(deadline)) > 0;
+}
+
+bool Socket::Handshake(const Endpoint& endpoint) {
+  // OpenSSL writes to the socket without MSG_NOSIGNAL: a server closing
+  // while the client writes must not end the test.
+  signal(SIGPIPE, SIG_IGN);
+  tls_ = std::make_unique<Tls>();
+  SSL_CTX* context = tls_->context;
+  SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+  if (SSL_CTX_load_verify_locations(context, endpoint.trustedCertificate.c_str(), nullptr) != 1) {
+    tlsError_ = "cannot load " + endpoint.trustedCertificate + ": " + OpenSslReason();
+    return false;
+  }
+  if (endpoint.newestTlsVersion != 0) {
+    SSL_CTX_set_max_proto_version(context, endpoint.newestTlsVersion);
+    if (endpoint.newestTlsVersion < TLS1_2_VERSION) SSL_CTX_set_security_level(context, 0);
+  }
+  tls_->session = SSL_new(context);
+  X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(tls_->session), "127.0.0.1");
+  fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK);
+  SSL_set_fd(tls_->session, fd_);
+  const auto deadline = Clock::now() + DEFAULT_WAIT;
+  while (true) {
+    const int result = SSL_connect(tls_->session);
+    if (result == 1) return true;
+    const int error = SSL_get_error(tls_->session, result);
+    const bool waits = error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE;
+    if (!waits || !WaitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) {
+      tlsError_ = waits ? "no handshake in time" : OpenSslReason();
+      return false;
+    }
+  }
+}
+
+bool Socket::SendTls(const std::string& bytes) {
+  const auto deadline = Clock::now() + DEFAULT_WAIT;
+  while (true) {
+    const int n = SSL_write(tls_->session, bytes.data(), static_cast<int>(bytes.size()));
+    if (n > 0) return true;
+    const int error = SSL_get_error(tls_->session, n);
+    ERR_clear_error();
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) return false;
+    if (!WaitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) return false;
+  }
+}
+
+bool Socket::FillTls(Clock::time_point deadline) {
+  char chunk[4096];
+  while (true) {
+    const int n = SSL_read(tls_->session, chunk, sizeof chunk);
+    if (n > 0) {
+      buffer_.append(chunk, static_cast<std::size_t>(n));
+      return true;
+    }
+    const int error = SSL_get_error(tls_->session, n);
+    ERR_clear_error();
+    // The server's close_notify is answered, as a browser answers it.
+    if (error == SSL_ERROR_ZERO_RETURN) SSL_shutdown(tls_->session);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
+      eof_ = true;
+      return false;
+    }
+    if (!WaitFor(error == SSL_ERROR_WANT_READ ? POLLIN : POLLOUT, deadline)) return false;
+  }
+}
+
 bool Socket::SendBytes(const std::string& bytes) {
+  if (tls_ && fd_ >= 0) return bytes.empty() || SendTls(bytes);
   std::size_t sent = 0;
   while (fd_ >= 0 && sent < bytes.size()) {
     const ssize_t n = send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
@@ -58,6 +159,7 @@ bool Socket::SendBytes(const std::string& bytes) {
 
 bool Socket::Fill(Clock::time_point deadline) {
   if (fd_ < 0 || eof_) return false;
+  if (tls_) return FillTls(deadline);
   pollfd watched{fd_, POLLIN, 0};
   if (poll(&watched, 1, MillisecondsUntil(deadline)) <= 0) return false;
   char chunk[4096];
@@ -97,8 +199,8 @@ bool Socket::ClosedBy(Clock::time_point deadline) {
   return true;
 }
 
-HttpReply HttpRequest(int port, const std::string& request) {
-  Socket socket(port);
+HttpReply HttpRequest(const Endpoint& endpoint, const std::string& request) {
+  Socket socket(endpoint);
   HttpReply reply;
   if (!socket.SendBytes(request)) return reply;
   const auto deadline = Clock::now() + DEFAULT_WAIT;
@@ -114,9 +216,9 @@ HttpReply HttpRequest(int port, const std::string& request) {
   return reply;
 }
 
-WebSocket::WebSocket(int port, const std::string& origin) : socket_(port) {
+WebSocket::WebSocket(const Endpoint& endpoint, const std::string& origin) : socket_(endpoint) {
   std::string request =
-      "GET /play HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+      "GET /play HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(endpoint.port) +
       "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n";
   if (!origin.empty()) request += "Origin: " + origin + "\r\n";

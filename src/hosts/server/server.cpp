@@ -1,8 +1,9 @@
-// The server's sockets, on one thread: plain HTTP for the site's files and
-// the WebSocket upgrade at PLAY_PATH, after which every message goes to the
+// The server's sockets, on one thread: HTTP for the site's files and the
+// WebSocket upgrade at PLAY_PATH, after which every message goes to the
 // lobby and every action the lobby takes comes back here. Finished sets go
-// to the referee's thread, whose answers come back to this one. The only file that
-// includes Boost.Beast, which is slow to compile.
+// to the referee's thread, whose answers come back to this one. Every
+// connection is a ByteStream, plain or TLS alike. With byte_stream.cpp the
+// only file that includes Boost.Beast, which is slow to compile.
 
 #include "hosts/server/server.h"
 
@@ -18,8 +19,10 @@
 #include <thread>
 #include <unordered_map>
 
+#include "hosts/server/byte_stream.h"
 #include "hosts/server/http_rules.h"
 #include "hosts/server/referee_worker.h"
+#include "hosts/server/tls_context.h"
 #include "net/lobby.h"
 
 namespace {
@@ -82,7 +85,7 @@ class AddressSlot {
 // A WebSocket connection to the lobby.
 class Player : public std::enable_shared_from_this<Player> {
  public:
-  Player(Server& server, net::ConnectionId id, AddressSlot slot, beast::tcp_stream stream)
+  Player(Server& server, net::ConnectionId id, AddressSlot slot, ByteStream stream)
       : server_(server), id_(id), slot_(std::move(slot)), ws_(std::move(stream)) {}
 
   void Accept(const http::request<http::empty_body>& request);
@@ -90,7 +93,7 @@ class Player : public std::enable_shared_from_this<Player> {
   // Closes once everything queued has been written.
   void Close();
   // Cuts the connection at once.
-  void Abort() { beast::get_lowest_layer(ws_).close(); }
+  void Abort() { ws_.next_layer().Tcp().close(); }
 
  private:
   void Read();
@@ -100,7 +103,7 @@ class Player : public std::enable_shared_from_this<Player> {
   Server& server_;
   net::ConnectionId id_;
   AddressSlot slot_;
-  websocket::stream<beast::tcp_stream> ws_;
+  websocket::stream<ByteStream> ws_;
   beast::flat_buffer buffer_;
   std::deque<std::string> queue_;
   std::size_t queued_ = 0;
@@ -110,15 +113,18 @@ class Player : public std::enable_shared_from_this<Player> {
   bool finished_ = false;
 };
 
-// A plain HTTP connection: files of the site, or the upgrade to a Player.
+// An HTTP connection: files of the site, or the upgrade to a Player.
 class Visitor : public std::enable_shared_from_this<Visitor> {
  public:
-  Visitor(Server& server, tcp::socket socket, AddressSlot slot);
+  Visitor(Server& server, ByteStream stream, AddressSlot slot);
   ~Visitor();
-  void Read();
-  void Abort() { stream_.close(); }
+  // Begins the stream (the TLS handshake), then reads the first request.
+  void Start();
+  void Abort() { stream_.Tcp().close(); }
 
  private:
+  void Read();
+  void ReadRequest();
   void Handle();
   void Upgrade();
   void ServeFile();
@@ -127,7 +133,7 @@ class Visitor : public std::enable_shared_from_this<Visitor> {
   void Write(std::shared_ptr<Response> response);
 
   Server& server_;
-  beast::tcp_stream stream_;
+  ByteStream stream_;
   std::optional<AddressSlot> slot_;
   beast::flat_buffer buffer_{MAX_REQUEST_HEADER};
   std::optional<http::request_parser<http::empty_body>> parser_;
@@ -136,6 +142,7 @@ class Visitor : public std::enable_shared_from_this<Visitor> {
 
 class Server {
  public:
+  // Throws std::runtime_error when the certificate or key cannot be used.
   explicit Server(const ServerOptions& options);
   // Opens the listening socket; false, after a log line, when it cannot.
   bool Listen();
@@ -164,6 +171,13 @@ class Server {
     FinishStoppingWhenAllAreGone();
   }
   bool Stopping() const { return stopping_; }
+  // A TLS handshake failed: counted and logged once a second, since
+  // scanners and clients that speak plain HTTP to the port fail by the
+  // hundred.
+  void HandshakeFailed(const beast::error_code& error) {
+    ++failedHandshakes_;
+    lastHandshakeError_ = error.message();
+  }
 
  private:
   // The referee's answer, on the io thread.
@@ -174,6 +188,8 @@ class Server {
   void FinishStoppingWhenAllAreGone();
 
   ServerOptions options_;
+  // Set when the port speaks TLS.
+  std::optional<asio::ssl::context> tls_;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   asio::io_context io_{1};
   tcp::acceptor acceptor_{io_};
@@ -186,6 +202,8 @@ class Server {
   std::unordered_map<net::ConnectionId, std::shared_ptr<Player>> players_;
   std::unordered_map<Visitor*, std::weak_ptr<Visitor>> visitors_;
   int refusedConnections_ = 0;
+  int failedHandshakes_ = 0;
+  std::string lastHandshakeError_;
   bool stopping_ = false;
   // Last, so that its thread has ended before anything it posts to goes.
   RefereeWorker referee_{[this](RefereeWorker::Answer answer) {
@@ -211,7 +229,7 @@ void Player::Accept(const http::request<http::empty_body>& request) {
   timeout.idle_timeout =
       std::chrono::duration_cast<std::chrono::steady_clock::duration>(Seconds(options.idleSeconds));
   timeout.keep_alive_pings = true;
-  beast::get_lowest_layer(ws_).expires_never();
+  ws_.next_layer().Tcp().expires_never();
   ws_.set_option(timeout);
   ws_.set_option(websocket::stream_base::decorator([](websocket::response_type& response) {
     response.set(http::field::server, "ballista-server");
@@ -286,8 +304,8 @@ void Player::Finish() {
 
 // Visitor
 
-Visitor::Visitor(Server& server, tcp::socket socket, AddressSlot slot)
-    : server_(server), stream_(std::move(socket)), slot_(std::move(slot)) {}
+Visitor::Visitor(Server& server, ByteStream stream, AddressSlot slot)
+    : server_(server), stream_(std::move(stream)), slot_(std::move(slot)) {}
 
 Visitor::~Visitor() {
   // Cancelling the stop timer reports a failure by throwing, which a
@@ -298,14 +316,30 @@ Visitor::~Visitor() {
   }
 }
 
+void Visitor::Start() {
+  // The TLS handshake and the first request share one deadline: a client
+  // that never says hello is cut when one that sends half a request is.
+  stream_.Tcp().expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      Seconds(server_.Options().handshakeSeconds)));
+  stream_.AsyncHandshake([self = shared_from_this()](beast::error_code error) {
+    if (!error) return self->ReadRequest();
+    self->server_.HandshakeFailed(error);
+    self->Abort();
+  });
+}
+
 void Visitor::Read() {
+  // The whole request within the handshake time: a client that trickles its
+  // header in byte by byte gets no more time than one that sends nothing.
+  stream_.Tcp().expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      Seconds(server_.Options().handshakeSeconds)));
+  ReadRequest();
+}
+
+void Visitor::ReadRequest() {
   parser_.emplace();
   parser_->header_limit(MAX_REQUEST_HEADER);
   parser_->body_limit(0);
-  // The whole request within the handshake time: a client that trickles its
-  // header in byte by byte gets no more time than one that sends nothing.
-  stream_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      Seconds(server_.Options().handshakeSeconds)));
   http::async_read(stream_, buffer_, *parser_,
                    [self = shared_from_this()](beast::error_code error, std::size_t) {
                      if (error) return self->Abort();
@@ -391,9 +425,9 @@ void Visitor::Write(std::shared_ptr<Response> response) {
       stream_, *response,
       [self = shared_from_this(), response](beast::error_code error, std::size_t) {
         if (error || !response->keep_alive() || self->served_ >= MAX_REQUESTS_PER_CONNECTION) {
-          beast::error_code ignored;
-          self->stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-          return self->Abort();
+          // A client that never answers TLS's close_notify waits no longer.
+          self->stream_.Tcp().expires_after(STOP_GRACE);
+          return self->stream_.AsyncShutdown([self](beast::error_code) { self->Abort(); });
         }
         self->Read();
       });
@@ -402,7 +436,9 @@ void Visitor::Write(std::shared_ptr<Response> response) {
 // Server
 
 Server::Server(const ServerOptions& options)
-    : options_(options), lobby_(LimitsFor(options), net::SecureRandomBytes) {}
+    : options_(options),
+      tls_(MakeTlsContext(options, LogLine)),
+      lobby_(LimitsFor(options), net::SecureRandomBytes) {}
 
 void Server::Serve(bool signals) {
   if (signals) {
@@ -473,10 +509,12 @@ void Server::Accept() {
       ++refusedConnections_;
       socket.close(ignored);
     } else {
-      auto visitor =
-          std::make_shared<Visitor>(*this, std::move(socket), AddressSlot(addressCounts_, key));
+      beast::tcp_stream tcp(std::move(socket));
+      auto visitor = std::make_shared<Visitor>(
+          *this, tls_ ? ByteStream(std::move(tcp), *tls_) : ByteStream(std::move(tcp)),
+          AddressSlot(addressCounts_, key));
       AddVisitor(visitor.get(), visitor);
-      visitor->Read();
+      visitor->Start();
     }
     Accept();
   });
@@ -489,6 +527,11 @@ void Server::Tick() {
     LogLine("refused " + std::to_string(refusedConnections_) +
             " connections over the per-address limit");
     refusedConnections_ = 0;
+  }
+  if (failedHandshakes_ > 0) {
+    LogLine(std::to_string(failedHandshakes_) +
+            " TLS handshakes failed, the last: " + lastHandshakeError_);
+    failedHandshakes_ = 0;
   }
   ticker_.expires_after(std::chrono::seconds(1));
   ticker_.async_wait([this](beast::error_code error) {
@@ -549,9 +592,15 @@ void Server::FinishStoppingWhenAllAreGone() {
 }  // namespace
 
 int RunServer(const ServerOptions& options) {
-  Server server(options);
-  if (!server.Listen()) return 1;
-  server.Serve(true);
+  std::optional<Server> server;
+  try {
+    server.emplace(options);
+  } catch (const std::runtime_error& error) {
+    LogLine(error.what());
+    return 1;
+  }
+  if (!server->Listen()) return 1;
+  server->Serve(true);
   return 0;
 }
 

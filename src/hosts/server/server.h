@@ -6,8 +6,10 @@
 #include "hosts/server/server_options.h"
 
 // Serves the site and the game's WebSocket on one port until SIGTERM or
-// SIGINT, logging to stderr; returns the exit status (1 when it cannot
-// listen). Its first line names the address and port it listens on.
+// SIGINT, logging to stderr; returns the exit status (1 when it cannot use
+// its certificate and key, or cannot listen). Its first line naming a port
+// is the one it listens on. With a certificate the port speaks https and
+// wss, and nothing else.
 int RunServer(const ServerOptions& options);
 
 // The server inside the desktop game that hosts a game (--host): it serves

@@ -18,11 +18,15 @@ constexpr const char* USAGE =
     "  --handshake-timeout SECS  time to connect and enter a room (default 10)\n"
     "  --idle-timeout SECS       silence before a connection is closed (default 60)\n"
     "  --max-per-address N       connections from one address (default 16)\n"
+    "  --tls-cert FILE           serve https and wss with the certificate chain in\n"
+    "                            FILE (PEM, the server's own first); needs --tls-key\n"
+    "  --tls-key FILE            the certificate's private key (PEM, no passphrase)\n"
     "  --help                    show this help and exit\n"
     "  --version                 show the version and exit\n"
     "\n"
-    "Players reach the game at ws://HOST:PORT/play; the site at http://HOST:PORT/.\n"
-    "For TLS put a reverse proxy in front (see docs/online.md).\n";
+    "Players reach the game at ws://HOST:PORT/play, the site at http://HOST:PORT/;\n"
+    "with --tls-cert, wss:// and https:// instead. Or put a reverse proxy in front\n"
+    "for TLS (see docs/online.md).\n";
 
 std::optional<double> Number(std::string_view text, double low, double high) {
   double value = 0;
@@ -91,6 +95,10 @@ constexpr Option OPTIONS[] = {
      [](ServerOptions& o, const std::string& v) {
        return SetWhole(o.maxPerAddress, v, 1, 100000);
      }},
+    {"--tls-cert", true,
+     [](ServerOptions& o, const std::string& v) { return SetText(o.tlsCertificate, v); }},
+    {"--tls-key", true,
+     [](ServerOptions& o, const std::string& v) { return SetText(o.tlsKey, v); }},
 };
 
 const Option* FindOption(const std::string& name) {
@@ -134,6 +142,9 @@ ServerOptions ParseServerOptions(const std::vector<std::string>& arguments,
   options.site = defaultSite;
   for (std::size_t i = 0; i < arguments.size() && options.error.empty(); ++i) {
     i = ApplyOption(arguments, i, options);
+  }
+  if (options.error.empty() && options.tlsCertificate.empty() != options.tlsKey.empty()) {
+    options.error = "--tls-cert and --tls-key go together: give both or neither";
   }
   return options;
 }

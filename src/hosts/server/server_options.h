@@ -22,6 +22,10 @@ struct ServerOptions {
   double idleSeconds = 60;
   // Connections from one address (an IPv4 address or an IPv6 /64).
   int maxPerAddress = 16;
+  // PEM files of the certificate chain and its private key: both set, the
+  // port speaks only https and wss; both empty, only http and ws.
+  std::string tlsCertificate;
+  std::string tlsKey;
   // A known option used wrongly, or an unknown argument; "" when all is well.
   std::string error;
 };

@@ -171,7 +171,9 @@ TEST(HostileClient, FloodsAreCutOffAndTheServerKeepsServing) {
   EXPECT_TRUE(ann.Closed());
   EXPECT_TRUE(server.LogShows("refusals"));
   ExpectServing(server);
-  if (MEMORY_BOUNDS_HOLD) EXPECT_LT(server.ResidentKiB() - before, 8 * 1024);
+  if (MEMORY_BOUNDS_HOLD) {
+    EXPECT_LT(server.ResidentKiB() - before, 8 * 1024);
+  }
 }
 
 TEST(HostileClient, SilentAndTricklingConnectionsAreClosedInTime) {

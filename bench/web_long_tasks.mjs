@@ -177,10 +177,16 @@ async function PlayOnce(url, traced) {
                                                Math.abs(event.duration - task.duration) < 3);
       task.cpu = match ? match.cpu : NaN;
     }
+    const within = (index) => (task) => task.start >= starts[index] &&
+                                        (index + 1 === starts.length || task.start < starts[index + 1]);
     const phases = PHASES.map(([name], index) => {
-      const inPhase = tasks.filter((task) => task.start >= starts[index] &&
-                                             (index + 1 === starts.length || task.start < starts[index + 1]));
-      return {name, tasks: inPhase.filter((task) => !BenchOwn(task, spans)),
+      const inPhase = tasks.filter(within(index));
+      // The longest of the game's tasks in the trace, under 50 ms too: how
+      // far each phase is from a long task.
+      const longest = main.tasks.filter(within(index)).filter((task) => !BenchOwn(task, spans))
+                          .reduce((top, task) => (task.duration > top.duration ? task : top),
+                                  {duration: 0, cpu: 0});
+      return {name, tasks: inPhase.filter((task) => !BenchOwn(task, spans)), longest,
               benchOwn: inPhase.filter((task) => BenchOwn(task, spans)).length};
     });
     if (game.problems.length) throw new Error(`the page reported: ${game.problems.join('; ')}`);
@@ -376,6 +382,16 @@ try {
   }
   if (RUNS > 0) {
     console.log('(? where the trace held no task that matched)');
+    console.log(`the longest task of each phase, any length, as wall/CPU ms: median of ${RUNS} ` +
+                `runs, and the longest of them`);
+    PHASES.forEach(([name], index) => {
+      const longest = runs.map((phases) => phases[index].longest);
+      const top = longest.reduce((a, b) => (b.duration > a.duration ? b : a));
+      const cpu = (task) => (Number.isNaN(task.cpu) ? '?' : task.cpu.toFixed(0));
+      console.log(`  ${name.padEnd(14)}${median(longest.map((task) => task.duration)).toFixed(0).padStart(5)}/` +
+                  `${median(longest.map((task) => task.cpu || 0)).toFixed(0)}` +
+                  `${top.duration.toFixed(0).padStart(7)}/${cpu(top)}`);
+    });
     console.log(`medians of ${RUNS} runs: tasks over ${LONG_MS} ms, the longest of them (ms), ` +
                 `their sum (ms); the most CPU one of them took (ms), tasks that took over ` +
                 `${LONG_MS} ms of CPU`);

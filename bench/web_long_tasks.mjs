@@ -12,6 +12,8 @@
 // Usage: scripts/setup-web.sh && node bench/web_long_tasks.mjs [runs] [traced runs]
 // (default 5 and 1). BALLISTA_WEB_SITE picks another built site: one linked
 // with --profiling-funcs names the wasm's functions in the samples.
+// BALLISTA_CPU_SLOWDOWN=N runs the page's main thread N times slower
+// (DevTools' CPU throttling), for a slower machine than this one.
 import fs from 'node:fs';
 import os from 'node:os';
 
@@ -20,6 +22,7 @@ import {FreshProfile, GamePage, LaunchBrowser, ServeSite, sleep} from '../tests/
 const RUNS = parseInt(process.argv[2] || '5', 10);
 const TRACED_RUNS = parseInt(process.argv[3] || '1', 10);
 const LONG_MS = 50;
+const SLOWDOWN = parseFloat(process.env.BALLISTA_CPU_SLOWDOWN || '1');
 // Phases whose every task over this many ms the traced runs explain: F3
 // once took 588 ms, so where its time goes is shown even when it is short.
 const DETAILED = {F3: 10};
@@ -146,6 +149,9 @@ async function PlayOnce(url, traced) {
   const browser = await LaunchBrowser(profile);
   try {
     const page = await browser.newPage();
+    if (SLOWDOWN !== 1) {
+      await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', {rate: SLOWDOWN});
+    }
     await page.evaluateOnNewDocument(() => {
       window.benchSpans = [];
       window.benchLongTasks = [];
@@ -368,7 +374,8 @@ function Attribute({trace, starts, spans}) {
 const {server, url} = await ServeSite();
 try {
   const loads = [os.loadavg()[0]];
-  console.log(`machine: ${os.cpus().length} x ${os.cpus()[0].model}, load ${loads[0].toFixed(2)}`);
+  console.log(`machine: ${os.cpus().length} x ${os.cpus()[0].model}, load ${loads[0].toFixed(2)}` +
+              `${SLOWDOWN !== 1 ? `, the page's CPU slowed ${SLOWDOWN} times` : ''}`);
   const runs = [];
   for (let i = 0; i < RUNS; ++i) {
     const {phases} = await PlayOnce(url);

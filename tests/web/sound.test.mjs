@@ -103,14 +103,17 @@ test('a key pressed as the first picture appears plays its click', async () => {
   try {
     const page = await context.newPage();
     await page.evaluateOnNewDocument(() => {
-      // The worklet loads a little later than it might, so that the key
+      // The worklet loads only once the key is down, so that the key
       // certainly comes before the page's sound is there.
+      let keyDown;
+      const pressed = new Promise((resolve) => { keyDown = resolve; });
       const addModule = AudioWorklet.prototype.addModule;
       AudioWorklet.prototype.addModule = function(...args) {
-        return new Promise((resolve) => setTimeout(resolve, 60)).then(() => addModule.apply(this, args));
+        return pressed.then(() => addModule.apply(this, args));
       };
       window.addEventListener('keydown', () => {
         if (window.soundAtKey === undefined) window.soundAtKey = Ballista.sendSound !== null;
+        setTimeout(keyDown, 0);
       }, true);
     });
     await page.setViewport({width: 1000, height: 700});

@@ -12,6 +12,8 @@
 // Usage: scripts/setup-web.sh && node bench/web_long_tasks.mjs [runs] [traced runs]
 // (default 5 and 1). BALLISTA_WEB_SITE picks another built site: one linked
 // with --profiling-funcs names the wasm's functions in the samples.
+// BALLISTA_CPU_SLOWDOWN=N runs the page's main thread N times slower
+// (DevTools' CPU throttling), for a slower machine than this one.
 import fs from 'node:fs';
 import os from 'node:os';
 
@@ -20,6 +22,7 @@ import {FreshProfile, GamePage, LaunchBrowser, ServeSite, sleep} from '../tests/
 const RUNS = parseInt(process.argv[2] || '5', 10);
 const TRACED_RUNS = parseInt(process.argv[3] || '1', 10);
 const LONG_MS = 50;
+const SLOWDOWN = parseFloat(process.env.BALLISTA_CPU_SLOWDOWN || '1');
 // Phases whose every task over this many ms the traced runs explain: F3
 // once took 588 ms, so where its time goes is shown even when it is short.
 const DETAILED = {F3: 10};
@@ -146,6 +149,9 @@ async function PlayOnce(url, traced) {
   const browser = await LaunchBrowser(profile);
   try {
     const page = await browser.newPage();
+    if (SLOWDOWN !== 1) {
+      await (await page.createCDPSession()).send('Emulation.setCPUThrottlingRate', {rate: SLOWDOWN});
+    }
     await page.evaluateOnNewDocument(() => {
       window.benchSpans = [];
       window.benchLongTasks = [];
@@ -177,10 +183,16 @@ async function PlayOnce(url, traced) {
                                                Math.abs(event.duration - task.duration) < 3);
       task.cpu = match ? match.cpu : NaN;
     }
+    const within = (index) => (task) => task.start >= starts[index] &&
+                                        (index + 1 === starts.length || task.start < starts[index + 1]);
     const phases = PHASES.map(([name], index) => {
-      const inPhase = tasks.filter((task) => task.start >= starts[index] &&
-                                             (index + 1 === starts.length || task.start < starts[index + 1]));
-      return {name, tasks: inPhase.filter((task) => !BenchOwn(task, spans)),
+      const inPhase = tasks.filter(within(index));
+      // The longest of the game's tasks in the trace, under 50 ms too: how
+      // far each phase is from a long task.
+      const longest = main.tasks.filter(within(index)).filter((task) => !BenchOwn(task, spans))
+                          .reduce((top, task) => (task.duration > top.duration ? task : top),
+                                  {duration: 0, cpu: 0});
+      return {name, tasks: inPhase.filter((task) => !BenchOwn(task, spans)), longest,
               benchOwn: inPhase.filter((task) => BenchOwn(task, spans)).length};
     });
     if (game.problems.length) throw new Error(`the page reported: ${game.problems.join('; ')}`);
@@ -362,7 +374,8 @@ function Attribute({trace, starts, spans}) {
 const {server, url} = await ServeSite();
 try {
   const loads = [os.loadavg()[0]];
-  console.log(`machine: ${os.cpus().length} x ${os.cpus()[0].model}, load ${loads[0].toFixed(2)}`);
+  console.log(`machine: ${os.cpus().length} x ${os.cpus()[0].model}, load ${loads[0].toFixed(2)}` +
+              `${SLOWDOWN !== 1 ? `, the page's CPU slowed ${SLOWDOWN} times` : ''}`);
   const runs = [];
   for (let i = 0; i < RUNS; ++i) {
     const {phases} = await PlayOnce(url);
@@ -376,6 +389,16 @@ try {
   }
   if (RUNS > 0) {
     console.log('(? where the trace held no task that matched)');
+    console.log(`the longest task of each phase, any length, as wall/CPU ms: median of ${RUNS} ` +
+                `runs, and the longest of them`);
+    PHASES.forEach(([name], index) => {
+      const longest = runs.map((phases) => phases[index].longest);
+      const top = longest.reduce((a, b) => (b.duration > a.duration ? b : a));
+      const cpu = (task) => (Number.isNaN(task.cpu) ? '?' : task.cpu.toFixed(0));
+      console.log(`  ${name.padEnd(14)}${median(longest.map((task) => task.duration)).toFixed(0).padStart(5)}/` +
+                  `${median(longest.map((task) => task.cpu || 0)).toFixed(0)}` +
+                  `${top.duration.toFixed(0).padStart(7)}/${cpu(top)}`);
+    });
     console.log(`medians of ${RUNS} runs: tasks over ${LONG_MS} ms, the longest of them (ms), ` +
                 `their sum (ms); the most CPU one of them took (ms), tasks that took over ` +
                 `${LONG_MS} ms of CPU`);

@@ -2,7 +2,8 @@
 // worklet, loaded under the strict security policy a careful host serves the
 // site under, and the older script processor, for browsers without worklets
 // (pages served to another machine without https). Each plays the clicks of
-// the menu keys: blocks with sound reach the speaker.
+// the menu keys: blocks with sound reach the speaker. A key pressed as the
+// first picture appears, before the page has its sound, is heard too.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {after, before, test} from 'node:test';
@@ -95,4 +96,73 @@ test('without audio worklets a script processor plays the keys\' clicks', async 
   assert.equal(result.scriptProcessors, 1);
   assert.deepEqual(result.violations, []);
   assert.deepEqual(result.problems, []);
+});
+
+test('a key pressed as the first picture appears plays its click', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      // The worklet loads only once the key is down, so that the key
+      // certainly comes before the page's sound is there.
+      let keyDown;
+      const pressed = new Promise((resolve) => { keyDown = resolve; });
+      const addModule = AudioWorklet.prototype.addModule;
+      AudioWorklet.prototype.addModule = function(...args) {
+        return pressed.then(() => addModule.apply(this, args));
+      };
+      window.addEventListener('keydown', () => {
+        if (window.soundAtKey === undefined) window.soundAtKey = Ballista.sendSound !== null;
+        setTimeout(keyDown, 0);
+      }, true);
+    });
+    await page.setViewport({width: 1000, height: 700});
+    const game = new GamePage(page);
+    await page.goto(strict.url);
+    await page.waitForFunction(() => performance.getEntriesByName('ballista-first-frame').length > 0,
+                               {polling: 2, timeout: 40000});
+    await page.keyboard.press('ArrowUp');
+    await WaitUntil(page, () => Module.soundBlocksPlayed > 0, 'the first key\'s click never played');
+    assert.equal(await page.evaluate(() => window.soundAtKey), false,
+                 'the page had its sound before the key: the test showed nothing');
+    assert.deepEqual(game.problems, []);
+  } finally {
+    await context.close();
+  }
+});
+
+// Samples made before the page had its sound, as the page plays them once
+// it has: a click a little late in full, a long tone less what is past, one
+// that is over not at all, each after the one before, at the context's rate.
+test('sound made before the speaker is there plays late, cut to what remains', async () => {
+  const context = await browser.createBrowserContext();
+  try {
+    const page = await context.newPage();
+    const game = new GamePage(page);
+    await page.goto(strict.url);
+    await game.WaitFor('Game Configuration', 40);
+    const cases = [
+      {name: 'a click 50 ms late', blocks: [[9.95, 480]], rate: 48000, sent: [[0, 480]]},
+      {name: 'a 300 ms tone made 300 ms ago', blocks: [[9.7, 14400]], rate: 48000, sent: [[9600, 4800]]},
+      {name: 'a click long over', blocks: [[9.0, 480]], rate: 48000, sent: []},
+      {name: 'a tone and the one after it', blocks: [[9.8, 7200], [9.8, 4800]], rate: 48000,
+       sent: [[4800, 2400], [0, 4800]]},
+      {name: 'another rate', blocks: [[10.0, 480]], rate: 44100, sent: [[0, 441]]},
+    ];
+    for (const {name, blocks, rate, sent} of cases) {
+      const got = await page.evaluate((blocks, rate) => {
+        const out = [];
+        Ballista.playLate(blocks.map(([at, length]) => ({
+          at, rate: 48000, samples: Float32Array.from({length}, (_, i) => i)})),
+          rate, 10.0, (samples) => out.push([Math.round(samples[0]), samples.length]));
+        return out;
+      }, blocks, rate);
+      assert.deepEqual(got, sent, name);
+    }
+    const resampled = await page.evaluate(() => Array.from(
+        Ballista.resample(Float32Array.from([0, 1, 2, 3]), 2, 4)));
+    assert.deepEqual(resampled, [0, 0.5, 1, 1.5, 2, 2.5, 3, 3], 'linear between the samples');
+  } finally {
+    await context.close();
+  }
 });

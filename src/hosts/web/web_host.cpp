@@ -266,7 +266,9 @@ struct WebHost::Impl {
       samples.push_back(0.0f);
       synth->Render(&samples.back(), 1);
     }
-    if (!samples.empty()) ballista_audio_push(samples.data(), static_cast<int>(samples.size()));
+    if (!samples.empty()) {
+      ballista_audio_push(samples.data(), static_cast<int>(samples.size()), synthRate);
+    }
   }
 
   // Once everything queued has played, the page's sound is suspended.

@@ -25,10 +25,11 @@ void ballista_set_pointer(int visible, double fx, double fy);
 void ballista_toggle_fullscreen();
 // Downloads the picture as ballista_NNN.png.
 void ballista_save_picture();
-// Sample rate of the page's sound, 0 until a gesture has started it.
+// Sample rate of the page's sound, 0 until a gesture has started it or
+// where the browser has none.
 int ballista_audio_rate();
-// Plays `count` mono samples after those sent before.
-void ballista_audio_push(const float* samples, int count);
+// Plays `count` mono samples at `rate` after those sent before.
+void ballista_audio_push(const float* samples, int count, int rate);
 // Runs the page's sound, or suspends it while nothing is to be heard.
 void ballista_audio_run(int running);
 // Mounts the persistent store at the working directory and loads it (Asyncify).

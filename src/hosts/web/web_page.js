@@ -13,11 +13,18 @@ mergeInto(LibraryManager.library, {
     presentFrame: false,   // a display frame is asked for
     yieldChannel: null,
     audio: null,
-    soundPreparing: false,  // the context is to be made once the browser is ready
-    gestured: false,    // the browser lets the page start sound
-    sendSound: null,    // hands samples to the worklet once it is there
-    soundWaiting: [],   // samples that came before it
-    soundWanted: false, // the game has sound queued
+    soundWarm: false,     // it is up: a context takes a few ms to make
+    soundFailed: false,   // the browser gives the page no sound
+    gestured: false,      // the browser lets the page start sound
+    sendSound: null,      // hands samples to the worklet once it is there
+    soundWaiting: [],     // samples that came before it, with their rate and time
+    soundWanted: false,   // the game has sound queued
+    // The rate the game synthesises at before the context is there to say
+    // its own; those samples are converted to the context's.
+    AWAITED_RATE: 48000,
+    // A click this late is still heard as its key's; of a longer tone only
+    // what is later than this is cut off.
+    LATE_SOUND_SECONDS: 0.1,
     storePersistent: false,
     syncing: false,
     syncPending: false,
@@ -57,24 +64,26 @@ mergeInto(LibraryManager.library, {
     // The browser's first sound context starts its audio service, which
     // holds the page for most of a second inside the constructor. Asking
     // for the list of devices starts that service without holding the
-    // page; the context is made once it is up and the page is idle, never
-    // in the handler of a key, and the game is silent until then. (Where
-    // the list cannot be asked for, the context is made at once.)
-    prepareSound: function() {
-      var devices = navigator.mediaDevices;
-      if (Ballista.audio || Ballista.ended || Ballista.soundPreparing) return;
+    // page, so it is asked for as this script loads, while the program
+    // compiles. Once it is up, the context is made at the first gesture or
+    // when the page is idle after the first picture, whichever comes first;
+    // a gesture that came before waits for it, and so do its tones. (Where
+    // the list cannot be asked for, there is nothing to wait for.)
+    warmSound: function() {
+      var devices = typeof navigator !== 'undefined' && navigator.mediaDevices;
       if (!devices || !devices.enumerateDevices) {
-        Ballista.makeSound();
+        Ballista.soundWarm = true;
         return;
       }
-      Ballista.soundPreparing = true;
-      var make = function() {
-        Ballista.whenIdle(function() {
-          Ballista.soundPreparing = false;
+      var warm = function() {
+        Ballista.soundWarm = true;
+        if (Ballista.gestured) {
           Ballista.makeSound();
-        });
+        } else if (Ballista.firstFrameMarked) {
+          Ballista.whenIdle(Ballista.makeSound);
+        }
       };
-      devices.enumerateDevices().then(make, make);
+      devices.enumerateDevices().then(warm, warm);
     },
 
     whenIdle: function(callback) {
@@ -90,12 +99,14 @@ mergeInto(LibraryManager.library, {
     // has sound queued and the page is seen, and plays from the first
     // gesture on.
     makeSound: function() {
-      if (Ballista.audio || Ballista.ended) return;
+      if (Ballista.audio || Ballista.ended || Ballista.soundFailed || !Ballista.soundWarm) return;
       try {
         var AudioContext = window.AudioContext || window.webkitAudioContext;
         Ballista.audio = new AudioContext({latencyHint: 'interactive'});
       } catch (error) {
         Ballista.audio = null;  // no sound, and nothing else changes
+        Ballista.soundFailed = true;
+        Ballista.soundWaiting = [];
         return;
       }
       var audio = Ballista.audio;
@@ -104,7 +115,7 @@ mergeInto(LibraryManager.library, {
       };
       var ready = function(send) {
         Ballista.sendSound = send;
-        Ballista.soundWaiting.forEach(send);
+        Ballista.playLate(Ballista.soundWaiting, audio.sampleRate, performance.now() / 1000, send);
         Ballista.soundWaiting = [];
       };
       if (audio.audioWorklet && typeof AudioWorkletNode !== 'undefined') {
@@ -114,7 +125,10 @@ mergeInto(LibraryManager.library, {
           node.port.onmessage = played;
           node.connect(audio.destination);
           ready(function(samples) { node.port.postMessage(samples, [samples.buffer]); });
-        }).catch(function() {});
+        }).catch(function() {
+          Ballista.soundFailed = true;  // silence, with nothing kept for it
+          Ballista.soundWaiting = [];
+        });
       } else {
         // Pages served to another machine without https have no worklets.
         var blocks = [];
@@ -137,6 +151,37 @@ mergeInto(LibraryManager.library, {
         ready(function(samples) { blocks.push(samples); });
       }
       Ballista.runSound();
+    },
+
+    // Blocks of samples ({samples, rate, at}: made at `at` s) that came
+    // before the worklet was there, sent at `rate` from `now` on, each after
+    // the one before: what is later than a click may be is cut off, and a
+    // block that is over by then is dropped.
+    playLate: function(blocks, rate, now, send) {
+      var end = -Infinity;  // when the block before would have ended
+      blocks.forEach(function(block) {
+        var start = Math.max(block.at, end);
+        end = start + block.samples.length / block.rate;
+        var late = now - start - Ballista.LATE_SOUND_SECONDS;
+        var skip = late > 0 ? Math.round(late * block.rate) : 0;
+        if (skip >= block.samples.length) return;
+        send(Ballista.resample(block.samples.subarray(skip), block.rate, rate));
+      });
+    },
+
+    // Linear interpolation: the few blocks made before the context said
+    // its rate.
+    resample: function(samples, from, to) {
+      if (from === to) return samples;
+      var out = new Float32Array(Math.max(1, Math.round(samples.length * to / from)));
+      var last = samples.length - 1;
+      for (var i = 0; i < out.length; ++i) {
+        var at = Math.min(last, i * from / to);
+        var below = Math.floor(at);
+        var above = Math.min(last, below + 1);
+        out[i] = samples[below] + (samples[above] - samples[below]) * (at - below);
+      }
+      return out;
     },
 
     runSound: function() {
@@ -238,6 +283,7 @@ mergeInto(LibraryManager.library, {
       Ballista.pointerContext.clearRect(0, 0, Ballista.pointer.width, Ballista.pointer.height);
       if (Ballista.audio) Ballista.audio.close().catch(function() {});
       Ballista.audio = null;
+      Ballista.soundWaiting = [];
       Ballista.whenSynced(function() {
         if (Ballista.releaseStore) Ballista.releaseStore();
         var panel = document.getElementById('ended');
@@ -276,6 +322,8 @@ mergeInto(LibraryManager.library, {
     },
   },
 
+  $Ballista__postset: 'Ballista.warmSound();',
+
   ballista_page_open__deps: ['$Ballista', '$BallistaView'],
   ballista_page_open: function(arrow, width, height) {
     Ballista.screen = document.getElementById('screen');
@@ -294,10 +342,11 @@ mergeInto(LibraryManager.library, {
     Ballista.yieldChannel.port1.onmessage = function() {
       if (Ballista.waker) Ballista.waker();
     };
-    // Browsers start sound only from a gesture.
+    // Browsers start sound only from a gesture: the first one makes the
+    // context if the page has not yet, in time for its key's click.
     var gesture = function() {
       Ballista.gestured = true;
-      Ballista.prepareSound();
+      Ballista.makeSound();
       Ballista.runSound();
     };
     ['keydown', 'mousedown', 'touchend'].forEach(function(type) {
@@ -367,7 +416,7 @@ mergeInto(LibraryManager.library, {
       Ballista.firstFrameMarked = true;
       performance.mark('ballista-first-frame');
       // Not before: it would hold up the first picture.
-      Ballista.whenIdle(Ballista.prepareSound);
+      Ballista.whenIdle(Ballista.makeSound);
     }
   },
 
@@ -433,16 +482,19 @@ mergeInto(LibraryManager.library, {
   ballista_audio_rate__deps: ['$Ballista'],
   ballista_audio_rate: function() {
     var audio = Ballista.audio;
-    return Ballista.gestured && audio && audio.state !== 'closed' ? audio.sampleRate : 0;
+    if (!Ballista.gestured || Ballista.ended || Ballista.soundFailed) return 0;
+    if (audio) return audio.state !== 'closed' ? audio.sampleRate : 0;
+    // The context is on its way: the tones wait for it.
+    return window.AudioContext || window.webkitAudioContext ? Ballista.AWAITED_RATE : 0;
   },
 
   ballista_audio_push__deps: ['$Ballista'],
-  ballista_audio_push: function(samples, count) {
+  ballista_audio_push: function(samples, count, rate) {
     var copy = HEAPF32.slice(samples >> 2, (samples >> 2) + count);
     if (Ballista.sendSound) {
       Ballista.sendSound(copy);
     } else {
-      Ballista.soundWaiting.push(copy);
+      Ballista.soundWaiting.push({samples: copy, rate: rate, at: performance.now() / 1000});
     }
   },
 

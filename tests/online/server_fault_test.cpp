@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <memory>
 #include <string>
@@ -17,7 +18,10 @@
 
 #include "desktop_machine.h"
 #include "loopback_proxy.h"
+#include "online/online_session.h"
+#include "program/start_up.h"
 #include "replay/replay_fixture.h"
+#include "replay/replay_store.h"
 #include "server/server_process.h"
 #include "support/temp_directory.h"
 
@@ -44,14 +48,15 @@ class ServerFaultTest : public ::testing::Test {
  protected:
   // Ann reaches the server directly, Bob at `bobPort` (the server's, or a
   // proxy's in front of it). Both start in one folder, whose files are
-  // kept as they are before the set.
-  void Seat(int bobPort) {
+  // kept as they are before the set; Ann's game is started unless she is
+  // to choose herself on the scoresheet.
+  void Seat(int bobPort, bool startAnn = true) {
     ann = std::make_unique<DesktopMachine>("127.0.0.1", std::to_string(server.Port()));
     bob = std::make_unique<DesktopMachine>("127.0.0.1", std::to_string(bobPort));
     for (DesktopMachine* m : {ann.get(), bob.get()}) {
       m->lockstep.reconnectSeconds = RECONNECT_SECONDS;
     }
-    ann->Prepare("Ann");
+    if (startAnn) ann->Prepare("Ann");
     bob->Prepare("Bob");
     before = FilesIn(folder.Path());
     ann->listeners.heard = [this](const net::ServerMessage& message) {
@@ -85,14 +90,18 @@ class ServerFaultTest : public ::testing::Test {
   // Whether both games have ended the set within LONGEST_END.
   bool Ended() { return playing.wait_for(LONGEST_END) == std::future_status::ready; }
 
-  // Each side's replay plays back as far as the set went.
+  // Each side's replay, and no other, is saved and plays back as far as
+  // the set went.
   void ExpectReplaysKept() {
-    for (const DesktopMachine* m : {ann.get(), bob.get()}) {
-      ASSERT_NE(m->result.replay, "");
-      const ReplayedRun run = Replay(m->result.replay);
-      EXPECT_EQ(run.status, 0) << m->result.replay << ": " << run.err;
+    int replays = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(REPLAY_FOLDER)) {
+      if (entry.path().extension() != REPLAY_EXTENSION) continue;
+      ++replays;
+      const ReplayedRun run = Replay(entry.path().string());
+      EXPECT_EQ(run.status, 0) << entry.path() << ": " << run.err;
       EXPECT_FALSE(run.trace.empty());
     }
+    EXPECT_EQ(replays, 2);
   }
 
   TempDirectory folder;
@@ -105,17 +114,50 @@ class ServerFaultTest : public ::testing::Test {
   std::future<void> playing;
 };
 
+// Ann plays as the desktop's first online set does, choosing herself on
+// the scoresheet and seeing the outcome in a window; Bob as in the others.
 TEST_F(ServerFaultTest, AServerStoppedMidSetTellsBothSidesWhichAbandonItAndRecordNothing) {
-  Seat(server.Port());
-  Start();
-  ASSERT_TRUE(AfterShots(4)) << ann->failure << bob->failure;
+  Seat(server.Port(), false);
+  std::promise<std::string> code;
+  std::string annSaw;
+  const auto desktopRun = [&] {
+    StartUp(ann->game);
+    // A new name on the scoresheet, chosen; Enter at every wait after.
+    ann->player.ExtendedKey(82);
+    ann->player.Keys("Ann");
+    ann->player.Key(13);
+    ann->player.Key(13);
+    online::OnlineRequest request;
+    request.server = {ann->host, ann->port};
+    online::OnlineNotes notes;
+    notes.announceLink = [&](const std::string& link) {
+      // The scoresheet as the set begins: it must stay so.
+      before = FilesIn(folder.Path());
+      code.set_value(link.substr(link.size() - 6));
+    };
+    notes.outcome = [&](const std::string& outcome) { annSaw = outcome; };
+    online::PlayOnlineFirst(ann->game, ann->lockstep, ann->inbox, request, notes);
+  };
+  playing = std::async(std::launch::async, [&] {
+    std::thread left(desktopRun);
+    try {
+      const online::Seat seat = online::JoinRoom(bob->inbox, code.get_future().get(), "Bob", {});
+      bob->result =
+          online::PlayOnlineSet(bob->game, bob->lockstep, seat, online::AwaitStart(bob->inbox, {}));
+    } catch (const online::SetBroken& broken) {
+      bob->failure = broken.message;
+    }
+    left.join();
+  });
+  ASSERT_TRUE(AfterShots(4)) << bob->failure;
   EXPECT_EQ(server.Stop(), 0);
   ASSERT_TRUE(Ended());
   EXPECT_TRUE(server.LogShows("stopping on SIGTERM"));
+  EXPECT_EQ(annSaw, "The set stopped: The server is stopping: the set is abandoned.");
+  EXPECT_EQ(bob->failure, "");
+  EXPECT_EQ(bob->result.outcome, OnlineOutcome::BROKEN);
+  EXPECT_EQ(bob->result.message, "The server is stopping: the set is abandoned.");
   for (const DesktopMachine* m : {ann.get(), bob.get()}) {
-    EXPECT_EQ(m->failure, "");
-    EXPECT_EQ(m->result.outcome, OnlineOutcome::BROKEN);
-    EXPECT_EQ(m->result.message, "The server is stopping: the set is abandoned.");
     // The server's word came first: nobody tried to come back.
     EXPECT_EQ(m->Connections(), 1U);
   }

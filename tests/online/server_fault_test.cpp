@@ -119,6 +119,7 @@ class ServerFaultTest : public ::testing::Test {
 TEST_F(ServerFaultTest, AServerStoppedMidSetTellsBothSidesWhichAbandonItAndRecordNothing) {
   Seat(server.Port(), false);
   std::promise<std::string> code;
+  bool announced = false;
   std::string annSaw;
   const auto desktopRun = [&] {
     StartUp(ann->game);
@@ -133,15 +134,20 @@ TEST_F(ServerFaultTest, AServerStoppedMidSetTellsBothSidesWhichAbandonItAndRecor
     notes.announceLink = [&](const std::string& link) {
       // The scoresheet as the set begins: it must stay so.
       before = FilesIn(folder.Path());
+      announced = true;
       code.set_value(link.substr(link.size() - 6));
     };
     notes.outcome = [&](const std::string& outcome) { annSaw = outcome; };
     online::PlayOnlineFirst(ann->game, ann->lockstep, ann->inbox, request, notes);
+    // No room was opened: Bob gives up rather than wait for ever.
+    if (!announced) code.set_value("");
   };
   playing = std::async(std::launch::async, [&] {
     std::thread left(desktopRun);
     try {
-      const online::Seat seat = online::JoinRoom(bob->inbox, code.get_future().get(), "Bob", {});
+      const std::string room = code.get_future().get();
+      if (room.empty()) throw online::SetBroken{"Ann opened no room"};
+      const online::Seat seat = online::JoinRoom(bob->inbox, room, "Bob", {});
       bob->result =
           online::PlayOnlineSet(bob->game, bob->lockstep, seat, online::AwaitStart(bob->inbox, {}));
     } catch (const online::SetBroken& broken) {
@@ -149,7 +155,7 @@ TEST_F(ServerFaultTest, AServerStoppedMidSetTellsBothSidesWhichAbandonItAndRecor
     }
     left.join();
   });
-  ASSERT_TRUE(AfterShots(4)) << bob->failure;
+  ASSERT_TRUE(AfterShots(4)) << annSaw << bob->failure;
   EXPECT_EQ(server.Stop(), 0);
   ASSERT_TRUE(Ended());
   EXPECT_TRUE(server.LogShows("stopping on SIGTERM"));

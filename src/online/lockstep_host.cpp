@@ -74,7 +74,7 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   reported_ = 0;
   streamEnd_.reset();
   sendTokens_ = SEND_BURST;
-  lastSend_ = lastReport_ = Clock::now();
+  lastSend_ = lastReport_ = lastLook_ = Clock::now();
   remote_.clear();
   confirmed_ = 0;
   remoteButtons_ = 0;
@@ -171,6 +171,12 @@ void LockstepHost::Step() {
   if (calls_ == 1) AgreeOnShot();
   if (owner_ == side_) {
     if (SecondsSince(lastReport_) >= REPORT_SECONDS) Report(calls_ - 1);
+    // The server's word (it stops, the games differ) ends the set now, not
+    // when the player gets round to firing.
+    if (SecondsSince(lastLook_) >= REPORT_SECONDS) {
+      lastLook_ = Clock::now();
+      Pump(0);
+    }
     return;
   }
   AwaitStep(calls_);

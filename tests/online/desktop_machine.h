@@ -5,11 +5,14 @@
 // every wait: every shot is fired at once, so that rounds end when a gun
 // runs out of men.
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/game.h"
@@ -19,13 +22,18 @@
 #include "online/online_set.h"
 
 // Presses Enter at every wait: it fires on the battlefield and answers
-// every prompt.
+// every prompt. While `thinking` it presses nothing, as a person aiming.
 class EnterPlayer : public HeadlessHost {
  public:
   void Idle(double maxSeconds) override {
+    if (thinking && ScriptEmpty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
     if (ScriptEmpty()) Key(13, 0.4);
     HeadlessHost::Idle(maxSeconds);
   }
+  std::atomic<bool> thinking = false;
 };
 
 // What a test hears of a machine's messages, on the game's thread: each

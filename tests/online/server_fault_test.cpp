@@ -116,6 +116,7 @@ class ServerFaultTest : public ::testing::Test {
 
 // Ann plays as the desktop's first online set does, choosing herself on
 // the scoresheet and seeing the outcome in a window; Bob as in the others.
+// The server stops while one of them takes their time to aim.
 TEST_F(ServerFaultTest, AServerStoppedMidSetTellsBothSidesWhichAbandonItAndRecordNothing) {
   Seat(server.Port(), false);
   std::promise<std::string> code;
@@ -137,7 +138,10 @@ TEST_F(ServerFaultTest, AServerStoppedMidSetTellsBothSidesWhichAbandonItAndRecor
       announced = true;
       code.set_value(link.substr(link.size() - 6));
     };
-    notes.outcome = [&](const std::string& outcome) { annSaw = outcome; };
+    notes.outcome = [&](const std::string& outcome) {
+      annSaw = outcome;
+      ann->player.thinking = false;  // a key closes the outcome's window
+    };
     online::PlayOnlineFirst(ann->game, ann->lockstep, ann->inbox, request, notes);
     // No room was opened: Bob gives up rather than wait for ever.
     if (!announced) code.set_value("");
@@ -156,6 +160,11 @@ TEST_F(ServerFaultTest, AServerStoppedMidSetTellsBothSidesWhichAbandonItAndRecor
     left.join();
   });
   ASSERT_TRUE(AfterShots(4)) << annSaw << bob->failure;
+  // Both stop pressing keys: whoever's turn it is sits aiming when the
+  // server goes, and must hear of it without firing.
+  ann->player.thinking = true;
+  bob->player.thinking = true;
+  std::this_thread::sleep_for(1500ms);
   EXPECT_EQ(server.Stop(), 0);
   ASSERT_TRUE(Ended());
   EXPECT_TRUE(server.LogShows("stopping on SIGTERM"));

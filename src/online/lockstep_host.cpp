@@ -172,10 +172,15 @@ void LockstepHost::Step() {
   if (owner_ == side_) {
     if (SecondsSince(lastReport_) >= REPORT_SECONDS) Report(calls_ - 1);
     // The server's word (it stops, the games differ) ends the set now, not
-    // when the player gets round to firing.
+    // when the player gets round to firing; a lost connection is made again
+    // now too, its catch-up taken in before this side sends more.
     if (SecondsSince(lastLook_) >= REPORT_SECONDS) {
       lastLook_ = Clock::now();
       Pump(0);
+      while (linkLost_ || catchingUp_) {
+        if (linkLost_) Reconnect();
+        Pump(PUMP_SECONDS);
+      }
     }
     return;
   }

@@ -184,6 +184,10 @@ TEST_F(ServerFaultTest, AServerKilledMidSetIsTriedAgainThenTheSetIsAbandonedUnre
   Seat(server.Port());
   Start();
   ASSERT_TRUE(AfterShots(4)) << ann->failure << bob->failure;
+  // As when it stops: whoever's turn it is sits aiming when the server goes.
+  ann->player.thinking = true;
+  bob->player.thinking = true;
+  std::this_thread::sleep_for(1500ms);
   server.Kill();
   ASSERT_TRUE(Ended());
   for (const DesktopMachine* m : {ann.get(), bob.get()}) {

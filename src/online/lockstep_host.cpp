@@ -74,7 +74,7 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   reported_ = 0;
   streamEnd_.reset();
   sendTokens_ = SEND_BURST;
-  lastSend_ = lastReport_ = Clock::now();
+  lastSend_ = lastReport_ = lastLook_ = Clock::now();
   remote_.clear();
   confirmed_ = 0;
   remoteButtons_ = 0;
@@ -171,6 +171,17 @@ void LockstepHost::Step() {
   if (calls_ == 1) AgreeOnShot();
   if (owner_ == side_) {
     if (SecondsSince(lastReport_) >= REPORT_SECONDS) Report(calls_ - 1);
+    // The server's word (it stops, the games differ) ends the set now, not
+    // when the player gets round to firing; a lost connection is made again
+    // now too, its catch-up taken in before this side sends more.
+    if (SecondsSince(lastLook_) >= REPORT_SECONDS) {
+      lastLook_ = Clock::now();
+      Pump(0);
+      while (linkLost_ || catchingUp_) {
+        if (linkLost_) Reconnect();
+        Pump(PUMP_SECONDS);
+      }
+    }
     return;
   }
   AwaitStep(calls_);

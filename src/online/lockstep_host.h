@@ -178,6 +178,7 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
 
   std::uint64_t reported_ = 0;
   Clock::time_point lastReport_{};
+  Clock::time_point lastLook_{};  // at the server's messages, on this side's turn
   double sendTokens_ = 0;
   Clock::time_point lastSend_{};
 

@@ -16,6 +16,9 @@
 namespace {
 
 constexpr std::size_t NAME_LENGTH = 20;
+// Not a replay's name, so that no listing shows it.
+constexpr const char* SAVE_LOCK = ".saving";
+constexpr double SAVE_LOCK_PATIENCE_SECONDS = 10;
 
 std::string Tidy(const std::string& name) {
   std::string tidy;
@@ -69,6 +72,10 @@ std::string SaveReplay(const std::string& bytes) {
   std::error_code error;
   std::filesystem::create_directory(REPLAY_FOLDER, error);
   if (error) throw FileError(REPLAY_FOLDER, error.message());
+  // Games saving in this folder at once (two windows, an online set's two
+  // sides) choose a free name and take it one at a time.
+  const FileLock lock(std::string(REPLAY_FOLDER) + "/" + SAVE_LOCK, REPLAY_FOLDER,
+                      SAVE_LOCK_PATIENCE_SECONDS, [](double) {});
   // Two sets started in one second keep both.
   const std::string base = ReplayFileName(reader.Header());
   const std::string stem = base.substr(0, base.size() - std::strlen(REPLAY_EXTENSION));

@@ -229,6 +229,24 @@ TEST_F(LockstepTest, AConnectionCutMidSetIsMadeAgainAndTheSetGoesOn) {
   EXPECT_EQ(Replay(bob.result.replay).status, 0);
 }
 
+// The server's word that it stops reaches Bob's game as it waits for the
+// third shot's agreement, the shot already in its replay: the set is given
+// up between two steps, and the replay plays back to there.
+TEST_F(LockstepTest, ASetBrokenAsAShotEndsLeavesAReplayThatPlaysBackToIt) {
+  bob.link.change = [](net::ServerMessage& message) {
+    const auto* agreed = std::get_if<net::ShotAgreed>(&message);
+    if (agreed != nullptr && agreed->shot == 3) message = net::ShuttingDown{};
+  };
+  PlayOneSet(ann, bob);
+  ASSERT_EQ(bob.failure, "");
+  EXPECT_EQ(bob.result.outcome, OnlineOutcome::BROKEN);
+  EXPECT_EQ(bob.result.message, "The server is stopping: the set is abandoned.");
+  const ReplayedRun replay = Replay(bob.result.replay);
+  EXPECT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(ann.result.outcome, OnlineOutcome::BROKEN);
+  EXPECT_EQ(RecordOf(ann.game, "Ann").setsPlayed, 0);
+}
+
 class ShortSeatTest : public LockstepTest {
  protected:
   ShortSeatTest() : LockstepTest(1) {}

@@ -5,18 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "config/settings.h"
-#include "core/game.h"
-#include "hosts/headless/headless_host.h"
-#include "hosts/websocket/web_socket_link.h"
-#include "online/lockstep_host.h"
-#include "online/online_set.h"
-#include "online/set_start.h"
+#include "desktop_machine.h"
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
 #include "program/start_up.h"
@@ -25,67 +17,17 @@
 
 namespace {
 
-// Presses Enter at every wait: it fires on the battlefield and answers
-// every prompt.
-class EnterPlayer : public HeadlessHost {
- public:
-  void Idle(double maxSeconds) override {
-    if (ScriptEmpty()) Key(13, 0.4);
-    HeadlessHost::Idle(maxSeconds);
-  }
-};
-
-struct Machine {
-  explicit Machine(int port) : link("127.0.0.1", std::to_string(port)), inbox(link) {
-    lockstep.addPlayer = [](Game& g, const std::string& name) { AddPlayerIfNew(g, name); };
-  }
-  WebSocketLink link;
-  online::Inbox inbox;
-  EnterPlayer player;
-  online::LockstepHost lockstep{player, inbox};
-  Pc pc{lockstep};
-  Game game{pc};
-  online::OnlineResult result;
-  std::string failure;
-};
-
-void Play(Machine& m, const std::function<online::Seat()>& seat) {
-  try {
-    const online::Seat taken = seat();
-    const net::SetStart start = online::AwaitStart(m.inbox, {});
-    m.result = online::PlayOnlineSet(m.game, m.lockstep, taken, start);
-  } catch (const online::SetBroken& broken) {
-    m.failure = broken.message;
-  }
-}
-
 TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
   const TempDirectory folder;
   ServerProcess server;
-  Machine ann(server.Port());
-  Machine bob(server.Port());
+  DesktopMachine ann("127.0.0.1", std::to_string(server.Port()));
+  DesktopMachine bob("127.0.0.1", std::to_string(server.Port()));
   StartUp(ann.game);
   StartUp(bob.game);
   LoadSettings(ann.game);
   LoadSettings(bob.game);
   AddPlayerIfNew(ann.game, "Ann");
-  std::promise<std::string> code;
-  std::thread left(Play, std::ref(ann), [&] {
-    online::Seat seat;
-    try {
-      seat = online::OpenRoom(ann.inbox, "Ann", online::SettingsOf(ann.game), {});
-    } catch (...) {
-      code.set_value("");  // Bob hears of it too, or he would wait for ever
-      throw;
-    }
-    code.set_value(seat.code);
-    return seat;
-  });
-  std::thread right(Play, std::ref(bob), [&] {
-    return online::JoinRoom(bob.inbox, code.get_future().get(), "Bob", {});
-  });
-  left.join();
-  right.join();
+  PlayThroughServer(ann, bob);
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   EXPECT_EQ(ann.result.outcome, online::OnlineOutcome::RECORDED) << ann.result.message;

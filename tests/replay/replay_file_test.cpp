@@ -3,9 +3,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc/files.h"
@@ -162,6 +165,31 @@ TEST(ReplayFile, TheNewest200AreKept) {
   EXPECT_FALSE(std::filesystem::exists("replays/2000-12-03_090503_Ann_vs_Bob.replay"));
   EXPECT_TRUE(std::filesystem::exists("replays/2000-12-04_090503_Ann_vs_Bob.replay"));
   EXPECT_TRUE(std::filesystem::exists("replays/notes.txt"));
+}
+
+// Games saving in one folder at the same moment (two windows, or an
+// online set's two sides ending together) would choose the same free name.
+TEST(ReplayFile, GamesSavingAtOnceInOneFolderKeepEveryReplay) {
+  TempDirectory directory;
+  constexpr int SAVERS = 8;
+  std::atomic<int> ready = 0;
+  std::vector<std::string> names(SAVERS);
+  std::vector<std::thread> savers;
+  for (int i = 0; i < SAVERS; ++i) {
+    savers.emplace_back([&, i] {
+      ++ready;
+      while (ready < SAVERS) std::this_thread::yield();
+      names[i] = SaveReplay(Crafted({}));
+    });
+  }
+  for (std::thread& saver : savers) saver.join();
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size())
+      << "two saves took one name";
+  int replays = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(REPLAY_FOLDER)) {
+    replays += entry.path().extension() == ".replay";
+  }
+  EXPECT_EQ(replays, SAVERS);
 }
 
 bool HoldsAReplay() {

@@ -122,7 +122,10 @@ std::string RecordedRun::PlaySet() {
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(REPLAY_FOLDER, error)) {
     const std::string name = entry.path().string();
-    if (std::find(before.begin(), before.end(), name) == before.end()) return name;
+    if (name.ends_with(REPLAY_EXTENSION) &&
+        std::find(before.begin(), before.end(), name) == before.end()) {
+      return name;
+    }
   }
   return "";
 }

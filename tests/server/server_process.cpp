@@ -48,7 +48,8 @@ ServerProcess::ServerProcess(const std::vector<std::string>& extraArguments) {
   arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
   std::tie(pid_, logFd_) = Spawn(arguments);
   reader_ = std::thread([this] { ReadLog(); });
-  const std::regex listening(R"(listening on \[127\.0\.0\.1\]:(\d+))");
+  // The address is 127.0.0.1 unless `extraArguments` bind another.
+  const std::regex listening(R"(listening on \[[^\]]+\]:(\d+))");
   const auto deadline = Clock::now() + std::chrono::seconds(20);
   std::smatch match;
   while (Clock::now() < deadline && Running()) {
@@ -141,6 +142,14 @@ int ServerProcess::Stop(std::chrono::seconds wait) {
   pid_ = -1;
   status_ = -1;
   return status_;
+}
+
+void ServerProcess::Kill() {
+  if (!Running()) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  status_ = 128 + SIGKILL;
 }
 
 Finished RunServerToEnd(const std::vector<std::string>& arguments) {

@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-// A ballista-server started by a test on 127.0.0.1 and a free port, with its
+// A ballista-server started by a test on 127.0.0.1 (or the loopback address
+// a "--bind" among the extra arguments gives) and a free port, with its
 // log kept; stopped with SIGTERM (and killed if it does not stop in time)
 // when the test ends.
 class ServerProcess {
@@ -33,6 +34,8 @@ class ServerProcess {
   // Sends SIGTERM and waits up to `wait` for the exit; returns the exit
   // status, or -1 when it had to be killed.
   int Stop(std::chrono::seconds wait = std::chrono::seconds(10));
+  // Kills it with SIGKILL: it says nothing to anyone.
+  void Kill();
 
  private:
   // Drains the server's log as it is written, so the server never waits on it.

@@ -19,6 +19,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "hosts/server/address_key.h"
 #include "hosts/server/byte_stream.h"
 #include "hosts/server/http_rules.h"
 #include "hosts/server/referee_worker.h"
@@ -47,17 +48,6 @@ void LogLine(const std::string& line) {
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
   std::cerr << stamp << ' ' << line << std::endl;
-}
-
-// One IPv4 address, or the /64 network of an IPv6 one: a single machine
-// usually has a whole /64 to choose addresses from.
-std::string AddressKey(const asio::ip::address& address) {
-  if (address.is_v4()) return address.to_string();
-  const asio::ip::address_v6 v6 = address.to_v6();
-  if (v6.is_v4_mapped()) return asio::ip::make_address_v4(asio::ip::v4_mapped, v6).to_string();
-  asio::ip::address_v6::bytes_type bytes = v6.to_bytes();
-  std::fill(bytes.begin() + 8, bytes.end(), 0);
-  return asio::ip::address_v6(bytes).to_string() + "/64";
 }
 
 class Server;

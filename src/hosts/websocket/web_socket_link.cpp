@@ -87,7 +87,9 @@ WebSocketLink::WebSocketLink(const std::string& host, const std::string& port)
 void WebSocketLink::Connect() {
   Connection& c = *connection_;
   if (c.thread.joinable()) return;
-  const std::string where = c.host + ":" + c.port;
+  // The Host header, and the address in a message: an IPv6 address in brackets.
+  const bool ipv6 = c.host.find(':') != std::string::npos;
+  const std::string where = (ipv6 ? "[" + c.host + "]" : c.host) + ":" + c.port;
   try {
     tcp::resolver resolver(c.io);
     const auto addresses = resolver.resolve(c.host, c.port);

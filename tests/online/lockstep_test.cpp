@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "core/game.h"
@@ -15,6 +18,7 @@
 #include "online/referee.h"
 #include "players/player_file.h"
 #include "replay/replay_fixture.h"
+#include "replay/set_state.h"
 #include "support/temp_directory.h"
 #include "support/whole_sets.h"
 #include "two_machines.h"
@@ -77,11 +81,41 @@ Watched TakeWatched(online::Link& watcher) {
   return watched;
 }
 
+// How many shots the server has agreed on so far (each is sent to both seats
+// and every watcher).
+long ShotsSent(const MemoryServer& server) {
+  const std::vector<std::string> sent = server.Sent();
+  return std::count_if(sent.begin(), sent.end(),
+                       [](const std::string& text) { return text.starts_with("shot "); });
+}
+
 TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
   BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
   MemoryServer::Connection& watcher = server.Connect("10.0.0.3");
-  PlayOneSet(ann, bob,
-             [&watcher](const std::string& code) { watcher.Send(net::Watch{.code = code}); });
+  // A watching game comes in late, after several shots: it catches up, and
+  // its scripted player's keys and clicks (which it goes on making) reach
+  // neither its game nor the server.
+  Machine late(server, "10.0.0.4");
+  late.Prepare("Cy");
+  std::promise<std::string> opened;
+  online::WatchedStart lateStart;
+  std::thread lateThread([&] {
+    const std::string code = opened.get_future().get();
+    while (ShotsSent(server) < 2 * 8) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    try {
+      lateStart = online::WatchRoom(late.inbox, code, {});
+      late.result = online::WatchOnlineSet(late.game, late.lockstep, lateStart);
+    } catch (const std::exception& error) {
+      late.failure = error.what();
+    } catch (const online::SetBroken& broken) {
+      late.failure = broken.message;
+    }
+  });
+  PlayOneSet(ann, bob, [&](const std::string& code) {
+    watcher.Send(net::Watch{.code = code});
+    opened.set_value(code);
+  });
+  lateThread.join();
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   EXPECT_EQ(ann.result.outcome, OnlineOutcome::RECORDED) << ann.result.message;
@@ -103,6 +137,24 @@ TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
   // Both machines recorded it, so each player has the set twice here.
   EXPECT_EQ(RecordOf(ann.game, "Ann").setsPlayed, 2);
   EXPECT_EQ(RecordOf(ann.game, "Bob").setsPlayed, 2);
+  // The late watcher saw the same set to its end, and the server's result.
+  ASSERT_EQ(late.failure, "");
+  EXPECT_FALSE(lateStart.live);
+  EXPECT_EQ(late.result.outcome, OnlineOutcome::WATCHED) << late.result.message;
+  ASSERT_TRUE(late.result.rounds.has_value());
+  EXPECT_EQ((*late.result.rounds)[0], static_cast<std::uint32_t>(ann.game.state.roundsWon[1]));
+  EXPECT_EQ((*late.result.rounds)[1], static_cast<std::uint32_t>(ann.game.state.roundsWon[2]));
+  for (int side = 1; side <= 2; ++side) {
+    EXPECT_EQ(late.game.state.roundsWon[side], ann.game.state.roundsWon[side]);
+    EXPECT_EQ(late.game.state.setRating[side], ann.game.state.setRating[side]);
+  }
+  EXPECT_EQ(StateHash(late.game), StateHash(ann.game));
+  EXPECT_EQ(RecordOf(ann.game, "Cy").setsPlayed, 0);
+  // Its replay tells the same set, shot for shot.
+  ASSERT_NE(late.result.replay, "");
+  const ReplayedRun lateReplay = Replay(late.result.replay);
+  EXPECT_EQ(lateReplay.status, 0) << lateReplay.err;
+  EXPECT_EQ(lateReplay.out, annReplay.out);
   // The server's referee played the set again from the room's log (each idle
   // run merged) and found the same result.
   const std::string over = ": set over, rounds " + std::to_string(ann.game.state.roundsWon[1]) +
@@ -111,6 +163,9 @@ TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&over](const std::string& line) {
     return line.ends_with(over);
   })) << over;
+  EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.find("watcher may not play") != std::string::npos;
+  }));
   // The watcher saw the whole set live, and the referee finds the same in it.
   const Watched watched = TakeWatched(watcher);
   ASSERT_TRUE(watched.start.has_value());

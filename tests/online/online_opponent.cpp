@@ -52,6 +52,7 @@ const char* OutcomeWord(online::OnlineOutcome outcome) {
     case online::OnlineOutcome::ENDED:
       return "ENDED";
     case online::OnlineOutcome::BROKEN:
+    case online::OnlineOutcome::WATCHED:  // this program plays
       break;
   }
   return "BROKEN";

@@ -197,7 +197,7 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   int peerAway_ = 0;
   int peerLeft_ = 0;  // the side that left the set, once it has
   bool leaveSent_ = false;
-  bool stopWatching_ = false;  // Esc on a watching game
+  bool stopWatching_ = false;            // Esc on a watching game
   std::optional<std::string> linkLost_;  // why the connection ended, once it has
 
   // Coming back after a lost connection.

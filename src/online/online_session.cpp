@@ -84,11 +84,11 @@ void WatchOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const Online
   if (result.outcome == OnlineOutcome::BROKEN) {
     ShowOutcome(game, notes, {"Watching stopped", result.message});
   } else if (result.rounds) {
-    ShowOutcome(game, notes,
-                {"The set is over",
-                 "The server's referee found: " + names[0] + " " +
-                     std::to_string((*result.rounds)[0]) + " rounds, " + names[1] + " " +
-                     std::to_string((*result.rounds)[1]) + "."});
+    ShowOutcome(
+        game, notes,
+        {"The set is over", "The server's referee found: " + names[0] + " " +
+                                std::to_string((*result.rounds)[0]) + " rounds, " + names[1] + " " +
+                                std::to_string((*result.rounds)[1]) + "."});
   } else {
     ShowOutcome(game, notes, {"The set is over", "The server gave no result."});
   }

@@ -83,6 +83,8 @@ void WatchOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const Online
   }
   if (result.outcome == OnlineOutcome::BROKEN) {
     ShowOutcome(game, notes, {"Watching stopped", result.message});
+  } else if (result.outcome == OnlineOutcome::ENDED) {
+    ShowOutcome(game, notes, {"The set was ended", "A player ended it with Esc."});
   } else if (result.rounds) {
     ShowOutcome(
         game, notes,

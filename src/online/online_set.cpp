@@ -148,8 +148,14 @@ OnlineResult WatchOnlineSet(Game& game, LockstepHost& host, const WatchedStart& 
   ReplayEnd end = ReplayEnd::COMPLETE;
   try {
     PlayBattlefieldSet(game);
-    result.outcome = OnlineOutcome::WATCHED;
-    if (const auto found = host.AwaitResult(RESULT_WAIT_SECONDS)) result.rounds = found->rounds;
+    // A player's Esc ended it: no result is coming.
+    if (state.quitRequested != 0) {
+      result.outcome = OnlineOutcome::ENDED;
+      end = ReplayEnd::QUIT;
+    } else {
+      result.outcome = OnlineOutcome::WATCHED;
+      if (const auto found = host.AwaitResult(RESULT_WAIT_SECONDS)) result.rounds = found->rounds;
+    }
   } catch (const SetBroken& broken) {
     result.outcome = OnlineOutcome::BROKEN;
     result.message = broken.message;

@@ -45,7 +45,7 @@ struct WatchedStart {
 WatchedStart WatchRoom(Inbox& inbox, const net::RoomCode& code, const KeepWaiting& keepWaiting);
 
 // WATCHED: a watched set ran to its end, its result in `rounds` when the
-// server's referee gave one.
+// server's referee gave one (a watched set a player ended is ENDED).
 enum class OnlineOutcome { RECORDED, ENDED, BROKEN, WATCHED };
 
 struct OnlineResult {

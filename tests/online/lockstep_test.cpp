@@ -89,6 +89,18 @@ long ShotsSent(const MemoryServer& server) {
                        [](const std::string& text) { return text.starts_with("shot "); });
 }
 
+// Watches the room `code` and its set to the end, on the calling thread.
+void WatchSet(Machine& m, const std::string& code, online::WatchedStart& start) {
+  try {
+    start = online::WatchRoom(m.inbox, code, {});
+    m.result = online::WatchOnlineSet(m.game, m.lockstep, start);
+  } catch (const online::SetBroken& broken) {
+    m.failure = broken.message;
+  } catch (const std::exception& error) {
+    m.failure = error.what();
+  }
+}
+
 TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
   BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
   MemoryServer::Connection& watcher = server.Connect("10.0.0.3");
@@ -102,14 +114,7 @@ TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
   std::thread lateThread([&] {
     const std::string code = opened.get_future().get();
     while (ShotsSent(server) < 2 * 8) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    try {
-      lateStart = online::WatchRoom(late.inbox, code, {});
-      late.result = online::WatchOnlineSet(late.game, late.lockstep, lateStart);
-    } catch (const std::exception& error) {
-      late.failure = error.what();
-    } catch (const online::SetBroken& broken) {
-      late.failure = broken.message;
-    }
+    WatchSet(late, code, lateStart);
   });
   PlayOneSet(ann, bob, [&](const std::string& code) {
     watcher.Send(net::Watch{.code = code});
@@ -226,7 +231,38 @@ TEST_F(LockstepTest, WhenTheRefereeCannotPlayTheSetNeitherSideRecordsIt) {
 TEST_F(LockstepTest, EscOnOneSideEndsTheSetOnBothAndNobodyRecordsIt) {
   ann.player.quitAfterShots = 5;
   bob.player.quitAfterShots = 5;
-  PlayOneSet(ann, bob);
+  // Two watchers from the start: one sees the set ended, the other presses
+  // Esc at the second shot and stops watching, which the players never notice.
+  Machine stays(server, "10.0.0.3");
+  Machine stops(server, "10.0.0.4");
+  stays.Prepare("Cy");
+  stops.Prepare("Di");
+  int shotsSeen = 0;
+  stops.link.change = [&](net::ServerMessage& message) {
+    if (std::holds_alternative<net::ShotAgreed>(message) && ++shotsSeen == 2) {
+      stops.game.pc.keyboard.PushCharacter(27);
+    }
+  };
+  std::promise<std::string> opened;
+  std::shared_future<std::string> code = opened.get_future().share();
+  online::WatchedStart staysStart;
+  online::WatchedStart stopsStart;
+  std::thread staysThread([&] { WatchSet(stays, code.get(), staysStart); });
+  std::thread stopsThread([&] { WatchSet(stops, code.get(), stopsStart); });
+  PlayOneSet(ann, bob, [&opened](const std::string& room) { opened.set_value(room); });
+  staysThread.join();
+  stopsThread.join();
+  ASSERT_EQ(stays.failure, "");
+  ASSERT_EQ(stops.failure, "");
+  EXPECT_EQ(stays.result.outcome, OnlineOutcome::ENDED) << stays.result.message;
+  EXPECT_EQ(stays.game.state.roundNumber, ann.game.state.roundNumber);
+  EXPECT_EQ(stays.game.state.roundsWon[1], ann.game.state.roundsWon[1]);
+  EXPECT_EQ(stops.result.outcome, OnlineOutcome::BROKEN);
+  EXPECT_EQ(stops.result.message, online::STOPPED_WATCHING);
+  // It stopped before Ann's Esc reached its game, and kept what it saw.
+  EXPECT_EQ(stops.game.state.quitRequested, 0);
+  ASSERT_NE(stops.result.replay, "");
+  EXPECT_EQ(Replay(stops.result.replay).status, 0);
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   EXPECT_EQ(ann.result.outcome, OnlineOutcome::ENDED) << ann.result.message;
@@ -298,9 +334,23 @@ TEST_F(ShortSeatTest, AConnectionLostForGoodAbandonsTheSetOnBothSides) {
   };
   bob.lockstep.reconnect = [] { return nullptr; };
   bob.lockstep.reconnectSeconds = 2;
-  PlayOneSet(ann, bob);
+  // A watcher hears that Bob is away, then that the set is abandoned.
+  Machine viewer(server, "10.0.0.3");
+  viewer.Prepare("Cy");
+  std::promise<std::string> opened;
+  online::WatchedStart viewerStart;
+  std::thread viewerThread([&] { WatchSet(viewer, opened.get_future().get(), viewerStart); });
+  PlayOneSet(ann, bob, [&opened](const std::string& room) { opened.set_value(room); });
+  viewerThread.join();
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
+  ASSERT_EQ(viewer.failure, "");
+  EXPECT_EQ(viewer.result.outcome, OnlineOutcome::BROKEN);
+  EXPECT_NE(viewer.result.message.find("Bob left the set"), std::string::npos)
+      << viewer.result.message;
+  EXPECT_TRUE(std::any_of(
+      viewer.statuses.begin(), viewer.statuses.end(),
+      [](const std::string& status) { return status.starts_with("Waiting for Bob: "); }));
   EXPECT_EQ(ann.result.outcome, OnlineOutcome::BROKEN);
   EXPECT_NE(ann.result.message.find("Bob left the set"), std::string::npos) << ann.result.message;
   EXPECT_EQ(bob.result.outcome, OnlineOutcome::BROKEN);

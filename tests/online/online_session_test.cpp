@@ -77,7 +77,9 @@ TEST(OnlineSession, TheRoomsLinkAndCodeShowWhileWaitingAndEscGivesUp) {
   request.server = {"192.168.1.20", "8765"};
   online::OnlineNotes notes;
   std::string link;
+  std::string watchLink;
   std::vector<std::string> outcomes;
+  notes.announceWatchLink = [&](const std::string& announced) { watchLink = announced; };
   notes.announceLink = [&](const std::string& announced) {
     link = announced;
     game.pc.keyboard.PushCharacter(27);  // gives up the wait that follows
@@ -92,12 +94,47 @@ TEST(OnlineSession, TheRoomsLinkAndCodeShowWhileWaitingAndEscGivesUp) {
   ASSERT_EQ(link.size(), linked.size() + 6) << link;
   EXPECT_EQ(link.substr(0, linked.size()), linked);
   const std::string code = link.substr(linked.size());
+  // The link for watchers is handed out too.
+  EXPECT_EQ(watchLink, link + "-watch");
   for (const std::string& shown :
        {std::string("Waiting for the other player"), link, "Game code: " + code,
+        "To watch: " + watchLink,
         std::string("Given up waiting."), std::string("Press any key")}) {
     EXPECT_TRUE(player.Showed(shown)) << shown;
   }
   EXPECT_EQ(outcomes, std::vector<std::string>{"No online set: Given up waiting."});
+}
+
+// A watcher chooses no name: it asks at once, and the server's refusal of a
+// room that does not exist is its outcome.
+TEST(OnlineSession, WatchingARoomThatDoesNotExistShowsTheRefusal) {
+  const TempDirectory folder;
+  MemoryServer server;
+  online::Inbox inbox(server.Connect("10.0.0.1"));
+  ScreenKeeper player;
+  online::LockstepHost lockstep(player, inbox);
+  Pc pc(lockstep);
+  Game game(pc);
+  StartUp(game);
+
+  online::OnlineRequest request;
+  request.kind = online::OnlineRequest::Kind::WATCH;
+  request.server = {"192.168.1.20", "8765"};
+  request.code = "ABCDEF";
+  online::OnlineNotes notes;
+  std::vector<std::string> outcomes;
+  notes.outcome = [&](const std::string& outcome) {
+    outcomes.push_back(outcome);
+    player.Key(' ');
+  };
+  online::PlayOnlineFirst(game, lockstep, inbox, request, notes);
+
+  EXPECT_TRUE(player.Showed("Watching game ABCDEF")) << "no waiting notice";
+  EXPECT_TRUE(player.Showed("Esc stops watching"));
+  EXPECT_FALSE(player.Showed("Ins")) << "the scoresheet was shown";
+  EXPECT_EQ(outcomes,
+            std::vector<std::string>{"Nothing to watch: The server refused: no-such-room."});
+  EXPECT_EQ(server.Sent().front(), "error no-such-room");
 }
 
 }  // namespace

@@ -98,8 +98,7 @@ TEST(OnlineSession, TheRoomsLinkAndCodeShowWhileWaitingAndEscGivesUp) {
   EXPECT_EQ(watchLink, link + "-watch");
   for (const std::string& shown :
        {std::string("Waiting for the other player"), link, "Game code: " + code,
-        "To watch: " + watchLink,
-        std::string("Given up waiting."), std::string("Press any key")}) {
+        "To watch: " + watchLink, std::string("Given up waiting."), std::string("Press any key")}) {
     EXPECT_TRUE(player.Showed(shown)) << shown;
   }
   EXPECT_EQ(outcomes, std::vector<std::string>{"No online set: Given up waiting."});

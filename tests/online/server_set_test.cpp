@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
 #include "program/start_up.h"
+#include "replay/set_state.h"
 #include "server/server_process.h"
 #include "support/temp_directory.h"
 
@@ -30,9 +33,14 @@ namespace {
 class EnterPlayer : public HeadlessHost {
  public:
   void Idle(double maxSeconds) override {
-    if (ScriptEmpty()) Key(13, 0.4);
+    if (ScriptEmpty()) {
+      Key(13, 0.4);
+      ++presses;
+    }
     HeadlessHost::Idle(maxSeconds);
   }
+  // How far this player has got, for a watcher that comes in late.
+  std::atomic<int> presses = 0;
 };
 
 struct Machine {
@@ -81,11 +89,31 @@ TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
     code.set_value(seat.code);
     return seat;
   });
-  std::thread right(Play, std::ref(bob), [&] {
-    return online::JoinRoom(bob.inbox, code.get_future().get(), "Bob", {});
+  std::shared_future<std::string> opened = code.get_future().share();
+  std::thread right(Play, std::ref(bob),
+                    [&] { return online::JoinRoom(bob.inbox, opened.get(), "Bob", {}); });
+  // A desktop watcher comes in once the players have pressed some keys each
+  // (shots and prompts), and sees the set to its end from the catch-up on;
+  // Enter at every wait of its own reaches nothing but its final screens.
+  Machine watcher(server.Port());
+  StartUp(watcher.game);
+  LoadSettings(watcher.game);
+  online::WatchedStart watched;
+  std::thread watching([&] {
+    const std::string room = opened.get();
+    while (ann.player.presses < 12 || bob.player.presses < 12) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    try {
+      watched = online::WatchRoom(watcher.inbox, room, {});
+      watcher.result = online::WatchOnlineSet(watcher.game, watcher.lockstep, watched);
+    } catch (const online::SetBroken& broken) {
+      watcher.failure = broken.message;
+    }
   });
   left.join();
   right.join();
+  watching.join();
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   EXPECT_EQ(ann.result.outcome, online::OnlineOutcome::RECORDED) << ann.result.message;
@@ -93,6 +121,17 @@ TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
   EXPECT_EQ(ann.game.state.roundNumber, 10);
   EXPECT_EQ(ann.game.state.roundsWon[1], bob.game.state.roundsWon[1]);
   EXPECT_EQ(ann.game.state.roundsWon[2], bob.game.state.roundsWon[2]);
+  ASSERT_EQ(watcher.failure, "");
+  EXPECT_FALSE(watched.live);
+  EXPECT_EQ(watcher.result.outcome, online::OnlineOutcome::WATCHED) << watcher.result.message;
+  ASSERT_TRUE(watcher.result.rounds.has_value());
+  EXPECT_EQ((*watcher.result.rounds)[0], static_cast<std::uint32_t>(ann.game.state.roundsWon[1]));
+  EXPECT_EQ((*watcher.result.rounds)[1], static_cast<std::uint32_t>(ann.game.state.roundsWon[2]));
+  EXPECT_EQ(watcher.game.state.roundsWon[1], ann.game.state.roundsWon[1]);
+  EXPECT_EQ(watcher.game.state.roundsWon[2], ann.game.state.roundsWon[2]);
+  EXPECT_EQ(StateHash(watcher.game), StateHash(ann.game));
+  EXPECT_TRUE(server.LogShows(": a watcher joined (1)"));
+  EXPECT_FALSE(server.LogShows("a watcher may not play"));
   // The server's referee played the set again from its log and confirmed it.
   EXPECT_TRUE(server.LogShows(": both sides end the set "));
   EXPECT_TRUE(server.LogShows(": refereed in "));

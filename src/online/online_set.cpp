@@ -155,6 +155,12 @@ OnlineResult WatchOnlineSet(Game& game, LockstepHost& host, const WatchedStart& 
     } else {
       result.outcome = OnlineOutcome::WATCHED;
       if (const auto found = host.AwaitResult(RESULT_WAIT_SECONDS)) result.rounds = found->rounds;
+      const std::array<std::uint32_t, 2> seen = {static_cast<std::uint32_t>(state.roundsWon[1]),
+                                                 static_cast<std::uint32_t>(state.roundsWon[2])};
+      if (result.rounds && *result.rounds != seen) {
+        result.outcome = OnlineOutcome::BROKEN;
+        result.message = "The server's referee found another result than this game showed.";
+      }
     }
   } catch (const SetBroken& broken) {
     result.outcome = OnlineOutcome::BROKEN;

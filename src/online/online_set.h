@@ -45,7 +45,8 @@ struct WatchedStart {
 WatchedStart WatchRoom(Inbox& inbox, const net::RoomCode& code, const KeepWaiting& keepWaiting);
 
 // WATCHED: a watched set ran to its end, its result in `rounds` when the
-// server's referee gave one (a watched set a player ended is ENDED).
+// server's referee gave one, and that is what this game showed (a watched
+// set a player ended is ENDED; one the referee saw otherwise is BROKEN).
 enum class OnlineOutcome { RECORDED, ENDED, BROKEN, WATCHED };
 
 struct OnlineResult {

@@ -608,7 +608,8 @@ void LockstepHost::NeedPeer() {
 
 void LockstepHost::Reconnect() {
   const std::string lost = "The connection to the server was lost (" + linkLost_.value_or("") + ")";
-  if (!reconnect || code_.empty() || side_ == WATCHING) Broken(lost + ": the set is abandoned.");
+  if (side_ == WATCHING) Broken(lost + ": watching stopped.");
+  if (!reconnect || code_.empty()) Broken(lost + ": the set is abandoned.");
   const Clock::time_point lostAt = Clock::now();
   for (;;) {
     const double left = reconnectSeconds - SecondsSince(lostAt);

@@ -115,6 +115,12 @@ double ReplayHost::SecondsSinceMidnight() {
 }
 
 void ReplayHost::Step() {
+  // A set cut off while it waited within its last step (for the other
+  // side's agreement on a shot, say) stops there too.
+  if (calls_ >= lastStep_ && hasNext_ && next_.kind == ReplayEvent::Kind::END &&
+      next_.end == ReplayEnd::CLOSED) {
+    throw ReplayStopped{};
+  }
   // However the recording's events are ordered, the set stops with it.
   if (++calls_ > lastStep_) Mismatch("the set goes on past the end of its recording");
   while (hasNext_ && next_.kind == ReplayEvent::Kind::INPUT && next_.call == calls_) {

@@ -262,7 +262,8 @@ TEST_F(LockstepTest, EscOnOneSideEndsTheSetOnBothAndNobodyRecordsIt) {
   // It stopped before Ann's Esc reached its game, and kept what it saw.
   EXPECT_EQ(stops.game.state.quitRequested, 0);
   ASSERT_NE(stops.result.replay, "");
-  EXPECT_EQ(Replay(stops.result.replay).status, 0);
+  const ReplayedRun stopsReplay = Replay(stops.result.replay);
+  EXPECT_EQ(stopsReplay.status, 0) << stopsReplay.err;
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   EXPECT_EQ(ann.result.outcome, OnlineOutcome::ENDED) << ann.result.message;

@@ -147,4 +147,36 @@ TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
   EXPECT_TRUE(bobOnFile);
 }
 
+// Before any set: a code the server does not know is refused; a watcher
+// waiting for a set to start hears that the server stops.
+TEST(ServerSet, AWatcherHearsARefusalAndTheServerStopping) {
+  const TempDirectory folder;
+  ServerProcess server;
+  Machine ann(server.Port());
+  Machine nobody(server.Port());
+  Machine watcher(server.Port());
+  try {
+    online::WatchRoom(nobody.inbox, "ABCDEF", {});
+    ADD_FAILURE() << "a room that does not exist was watched";
+  } catch (const online::SetBroken& broken) {
+    EXPECT_EQ(broken.message, "The server refused: no-such-room.");
+  }
+  StartUp(ann.game);
+  LoadSettings(ann.game);
+  const online::Seat seat = online::OpenRoom(ann.inbox, "Ann", online::SettingsOf(ann.game), {});
+  std::string heard;
+  std::thread watching([&] {
+    try {
+      online::WatchRoom(watcher.inbox, seat.code, {});
+      heard = "the set started";
+    } catch (const online::SetBroken& broken) {
+      heard = broken.message;
+    }
+  });
+  ASSERT_TRUE(server.LogShows(": a watcher joined (1)"));
+  EXPECT_EQ(server.Stop(), 0);
+  watching.join();
+  EXPECT_EQ(heard, "The server is stopping.");
+}
+
 }  // namespace

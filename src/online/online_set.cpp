@@ -15,8 +15,11 @@ namespace {
 
 constexpr double WAIT_STEP_SECONDS = 0.05;
 
+// The server's refusal: nothing more is needed there.
+struct Refusal : SetBroken {};
+
 [[noreturn]] void Refused(const net::Error& error) {
-  throw SetBroken{"The server refused: " + std::string(net::ReasonWord(error.reason)) + "."};
+  throw Refusal{{"The server refused: " + std::string(net::ReasonWord(error.reason)) + "."}};
 }
 
 // The next message that is not a note on the way (a peer's arrival, say).
@@ -91,9 +94,21 @@ net::SetStart AwaitStart(Inbox& inbox, const KeepWaiting& keepWaiting) {
 WatchedStart WatchRoom(Inbox& inbox, const net::RoomCode& code, const KeepWaiting& keepWaiting) {
   SendOrBreak(inbox, net::Watch{.code = code});
   bool live = false;
-  AwaitMessage<net::Watching>(inbox, keepWaiting, &live);
   WatchedStart watched;
-  watched.start = AwaitMessage<net::SetStart>(inbox, keepWaiting, &live);
+  try {
+    AwaitMessage<net::Watching>(inbox, keepWaiting, &live);
+    watched.start = AwaitMessage<net::SetStart>(inbox, keepWaiting, &live);
+  } catch (const Refusal&) {
+    throw;
+  } catch (const SetBroken&) {
+    // Given up, or the room went: it is left at once, not when the
+    // connection ends.
+    try {
+      inbox.Send(net::Leave{});
+    } catch (const LinkLost&) {
+    }
+    throw;
+  }
   watched.live = live;
   return watched;
 }

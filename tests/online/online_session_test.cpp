@@ -13,6 +13,7 @@
 #include "hosts/headless/headless_host.h"
 #include "memory_server.h"
 #include "online/lockstep_host.h"
+#include "online/online_set.h"
 #include "program/start_up.h"
 #include "support/temp_directory.h"
 
@@ -134,6 +135,38 @@ TEST(OnlineSession, WatchingARoomThatDoesNotExistShowsTheRefusal) {
   EXPECT_EQ(outcomes,
             std::vector<std::string>{"Nothing to watch: The server refused: no-such-room."});
   EXPECT_EQ(server.Sent().front(), "error no-such-room");
+}
+
+// Esc while the set is awaited stops watching there: the room loses its
+// watcher at once.
+TEST(OnlineSession, EscWhileWaitingForTheSetStopsWatching) {
+  const TempDirectory folder;
+  MemoryServer server;
+  online::Inbox annInbox(server.Connect("10.0.0.1"));
+  const online::Seat seat = online::OpenRoom(annInbox, "Ann", net::SetSettings{}, {});
+  online::Inbox inbox(server.Connect("10.0.0.2"));
+  ScreenKeeper player;
+  online::LockstepHost lockstep(player, inbox);
+  Pc pc(lockstep);
+  Game game(pc);
+  StartUp(game);
+  game.pc.keyboard.PushCharacter(27);
+
+  online::OnlineRequest request;
+  request.kind = online::OnlineRequest::Kind::WATCH;
+  request.code = seat.code;
+  online::OnlineNotes notes;
+  std::vector<std::string> outcomes;
+  notes.outcome = [&](const std::string& outcome) {
+    outcomes.push_back(outcome);
+    player.Key(' ');
+  };
+  online::PlayOnlineFirst(game, lockstep, inbox, request, notes);
+  EXPECT_EQ(outcomes, std::vector<std::string>{"Nothing to watch: Given up waiting."});
+  // Another watcher is the room's only one.
+  server.Connect("10.0.0.3").Send(net::Watch{.code = seat.code});
+  const std::vector<std::string> log = server.Log();
+  EXPECT_TRUE(log.back().ends_with(": a watcher joined (1)")) << log.back();
 }
 
 }  // namespace

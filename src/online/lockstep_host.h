@@ -50,8 +50,9 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   // puts `game` at its start.
   static constexpr int WATCHING = 3;
   void BeginSet(Game& game, int side, const net::SetStart& start);
-  // On a watching game that joined before the server's "live": what comes
-  // before it is the set so far, played at once without pacing.
+  // On a watching game that came in after the set began, so that the
+  // server's "live" is still to come: what comes before it is the set so
+  // far, played at once without pacing.
   void CatchUpToLive() { fast_ = true; }
   // On a watching game once the set is over: the server's result, waited
   // for up to `seconds`; nothing when it did not come.

@@ -1,8 +1,8 @@
 // The "Play online" panel beside the game's picture: a set against another
 // player through the Ballista server that served this page. A link's #CODE
 // joins that game as the program starts (#CODE-watch watches it); otherwise
-// the panel creates a game
-// (and shows its link to pass on) or joins one by its code. Loaded after
+// the panel creates a game (and shows its links to pass on, to play and to
+// watch) or joins one by its code. Loaded after
 // site.js and before ballista.js, whose program it asks through
 // ballista_play_online (or, for a link, its arguments) and hears through
 // the page's Module.

@@ -14,6 +14,8 @@ namespace online {
 namespace {
 
 constexpr double WAIT_STEP_SECONDS = 0.05;
+// How long a watcher waits, after the set, for the server's referee.
+constexpr double RESULT_WAIT_SECONDS = 60;
 
 // The server's refusal: nothing more is needed there.
 struct Refusal : SetBroken {};
@@ -140,17 +142,6 @@ OnlineResult PlayOnlineSet(Game& game, LockstepHost& host, const Seat& seat,
   }
   return result;
 }
-
-}  // namespace online
-
-namespace online {
-
-namespace {
-
-// How long a watcher waits, after the set, for the server's referee.
-constexpr double RESULT_WAIT_SECONDS = 60;
-
-}  // namespace
 
 OnlineResult WatchOnlineSet(Game& game, LockstepHost& host, const WatchedStart& watched) {
   OnlineResult result;

@@ -81,6 +81,9 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   peerBackBy_.reset();
   peerLeft_ = 0;
   leaveSent_ = false;
+  stopWatching_ = false;
+  fast_ = false;
+  liveStep_.reset();
   linkLost_.reset();
   catchingUp_ = false;
   lastRemoteStep_ = 0;
@@ -159,11 +162,19 @@ void LockstepHost::Anchor() {
 }
 
 void LockstepHost::Pace() {
+  if (fast_ && liveStep_ && calls_ >= *liveStep_) fast_ = false;
+  if (fast_) {
+    // The window stays alive, and its Esc is heard, while the set so far flies by.
+    inner_.Poll();
+    Anchor();
+    return;
+  }
   inner_.SleepUntil(anchorInner_ + (now_ - anchorVirtual_));
 }
 
 void LockstepHost::Step() {
   if (writer_ == nullptr) return;
+  if (stopWatching_ && !ended_) Broken(STOPPED_WATCHING);
   // Esc ended the set on both sides at the step that read it.
   if (!ended_ && game_->state.quitRequested != 0) EndLockstep(true);
   ++calls_;
@@ -258,8 +269,14 @@ void LockstepHost::SleepUntil(double when) {
 
 bool LockstepHost::Take(const HostInput& input) {
   if (writer_ == nullptr) return false;
-  // On the other side's turn this machine's keys and clicks are not the game's.
-  if (RemoteInput()) return true;
+  // On the other side's turn this machine's keys and clicks are not the
+  // game's; a watcher's are never, but its Esc stops watching.
+  if (RemoteInput()) {
+    if (side_ == WATCHING && input.kind == HostInput::Kind::CHARACTER && input.code == 27) {
+      stopWatching_ = true;
+    }
+    return true;
+  }
   if (inStep_) {
     pc_->Deliver(input);
     keeper_.Kept(pc_->mouse, input);
@@ -462,6 +479,8 @@ bool LockstepHost::ReplayedRanks(HistoryRanks& ranks) {
   if (side_ == WATCHING) {
     if (onSetOver) onSetOver();
     ranks = {0, 0, game_->state.playerCount};
+    // Its replay plays back to the end, with the same ranks.
+    RanksShown(ranks);
     return true;
   }
   const GameState& state = game_->state;
@@ -497,6 +516,14 @@ void LockstepHost::RanksShown(const HistoryRanks& ranks) {
   writer_->Add(event);
 }
 
+std::optional<net::SetResult> LockstepHost::AwaitResult(double seconds) {
+  awaitingResult_ = true;
+  const Clock::time_point asked = Clock::now();
+  while (!result_ && !linkLost_ && SecondsSince(asked) < seconds) Pump(PUMP_SECONDS);
+  awaitingResult_ = false;
+  return result_;
+}
+
 void LockstepHost::Pump(double seconds) {
   inner_.Poll();
   ShowWaiting();
@@ -516,6 +543,10 @@ void LockstepHost::Pump(double seconds) {
 
 void LockstepHost::Handle(const net::ServerMessage& message) {
   if (catchingUp_ && CatchingUp(message)) return;
+  if (fast_ && !liveStep_ && std::holds_alternative<net::Live>(message)) {
+    liveStep_ = confirmed_;
+    return;
+  }
   if (const auto* input = std::get_if<net::InputEvent>(&message)) {
     TakeRemote(*input);
   } else if (const auto* agreed = std::get_if<net::ShotAgreed>(&message)) {
@@ -579,6 +610,7 @@ void LockstepHost::ShowWaiting() {
 }
 
 void LockstepHost::NeedPeer() {
+  if (stopWatching_ && !ended_) Broken(STOPPED_WATCHING);
   if (peerLeft_ != 0 && !result_) {
     Broken(NameOf(peerLeft_) + " left the set: it is abandoned and not recorded.");
   }
@@ -587,7 +619,8 @@ void LockstepHost::NeedPeer() {
 
 void LockstepHost::Reconnect() {
   const std::string lost = "The connection to the server was lost (" + linkLost_.value_or("") + ")";
-  if (!reconnect || code_.empty() || side_ == WATCHING) Broken(lost + ": the set is abandoned.");
+  if (side_ == WATCHING) Broken(lost + ": watching stopped.");
+  if (!reconnect || code_.empty()) Broken(lost + ": the set is abandoned.");
   const Clock::time_point lostAt = Clock::now();
   for (;;) {
     const double left = reconnectSeconds - SecondsSince(lostAt);

@@ -28,6 +28,8 @@ namespace online {
 struct SetBroken {
   std::string message;
 };
+// Why a watching game's set stopped when its watcher pressed Esc.
+inline constexpr const char* STOPPED_WATCHING = "You stopped watching.";
 
 // Stands between the virtual PC and its host for one online set, played in
 // lockstep: both machines run the same game, and the side whose turn it is
@@ -48,6 +50,13 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   // puts `game` at its start.
   static constexpr int WATCHING = 3;
   void BeginSet(Game& game, int side, const net::SetStart& start);
+  // On a watching game that came in after the set began, so that the
+  // server's "live" is still to come: what comes before it is the set so
+  // far, played at once without pacing.
+  void CatchUpToLive() { fast_ = true; }
+  // On a watching game once the set is over: the server's result, waited
+  // for up to `seconds`; nothing when it did not come.
+  std::optional<net::SetResult> AwaitResult(double seconds);
   // The seat to come back to when the connection is lost during the set.
   void KeepSeat(const net::RoomCode& code, const net::Token& token);
   // After the set, however it ended: gives up the room unless the set was
@@ -190,6 +199,7 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   int peerAway_ = 0;
   int peerLeft_ = 0;  // the side that left the set, once it has
   bool leaveSent_ = false;
+  bool stopWatching_ = false;            // Esc on a watching game
   std::optional<std::string> linkLost_;  // why the connection ended, once it has
 
   // Coming back after a lost connection.
@@ -211,6 +221,10 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   double now_ = 0;     // the game's clock, on the other side's input
   double anchorVirtual_ = 0;
   double anchorInner_ = 0;
+  // A watcher's catch-up: unpaced until its game reaches the step the
+  // stream was at when "live" came.
+  bool fast_ = false;
+  std::optional<std::uint64_t> liveStep_;
 };
 
 }  // namespace online

@@ -1,5 +1,6 @@
 #include "online/online_session.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -64,19 +65,54 @@ std::string ChooseYourself(Game& game) {
   return state.selectedNames[1];
 }
 
+// The room's set, watched: no name is chosen, and nothing is recorded.
+void WatchOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineRequest& request,
+                      const OnlineNotes& notes, const KeepWaiting& keepWaiting) {
+  OnlineResult result;
+  std::array<std::string, 2> names;
+  try {
+    ShowNotice(game, {"Watching game " + request.code + ". Waiting for the set to start...",
+                      "Esc stops watching"});
+    const WatchedStart watched = WatchRoom(inbox, request.code, keepWaiting);
+    names = watched.start.names;
+    result = WatchOnlineSet(game, host, watched);
+    ReturnFromBattlefield(game);
+  } catch (const SetBroken& broken) {
+    ShowOutcome(game, notes, {"Nothing to watch", broken.message});
+    return;
+  }
+  if (result.outcome == OnlineOutcome::BROKEN) {
+    ShowOutcome(game, notes, {"Watching stopped", result.message});
+  } else if (result.outcome == OnlineOutcome::ENDED) {
+    ShowOutcome(game, notes, {"The set was ended", "A player ended it with Esc."});
+  } else if (result.rounds) {
+    ShowOutcome(
+        game, notes,
+        {"The set is over", "The server's referee found: " + names[0] + " " +
+                                std::to_string((*result.rounds)[0]) + " rounds, " + names[1] + " " +
+                                std::to_string((*result.rounds)[1]) + "."});
+  } else {
+    ShowOutcome(game, notes, {"The set is over", "The server gave no result."});
+  }
+}
+
 }  // namespace
 
 void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineRequest& request,
                      const OnlineNotes& notes) {
-  // The creator's settings are the set's, as the configuration screen left them.
-  LoadSettings(game);
-  const std::string name = ChooseYourself(game);
   const KeepWaiting keepWaiting = [&game] {
     while (game.pc.KeyWaiting()) {
       if (game.pc.ReadKey() == "\x1b") return false;
     }
     return true;
   };
+  if (request.kind == OnlineRequest::Kind::WATCH) {
+    WatchOnlineFirst(game, host, inbox, request, notes, keepWaiting);
+    return;
+  }
+  // The creator's settings are the set's, as the configuration screen left them.
+  LoadSettings(game);
+  const std::string name = ChooseYourself(game);
   OnlineResult result;
   try {
     ShowNotice(game, {"Playing online", "Reaching the server..."});
@@ -85,9 +121,13 @@ void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineR
       seat = OpenRoom(inbox, name, SettingsOf(game), keepWaiting);
       const std::string link = request.page.empty() ? LinkText(request.server, seat.code)
                                                     : request.page + "#" + seat.code;
+      const std::string watchLink = request.page.empty()
+                                        ? LinkText(request.server, seat.code, true)
+                                        : request.page + "#" + seat.code + "-watch";
       if (notes.announceLink) notes.announceLink(link);
+      if (notes.announceWatchLink) notes.announceWatchLink(watchLink);
       ShowNotice(game, {"Waiting for the other player. Give them this link or code:", link,
-                        "Game code: " + seat.code, "Esc gives up"});
+                        "Game code: " + seat.code, "To watch: " + watchLink, "Esc gives up"});
     } else {
       seat = JoinRoom(inbox, request.code, name, keepWaiting);
       ShowNotice(
@@ -111,6 +151,7 @@ void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineR
       ShowOutcome(game, notes, {"The set was ended", "Nobody's record changes."});
       break;
     case OnlineOutcome::BROKEN:
+    case OnlineOutcome::WATCHED:  // a player's set is never a watched one
       ShowOutcome(game, notes, {"The set stopped", result.message});
       break;
   }

@@ -15,16 +15,16 @@ class Inbox;
 class LockstepHost;
 
 // What this run was asked to do online: open a room on a server (and show
-// its link), or take the seat of a room another player opened.
+// its link), take the seat of a room another player opened, or watch one.
 struct OnlineRequest {
-  enum class Kind { CREATE, JOIN };
+  enum class Kind { CREATE, JOIN, WATCH };
   Kind kind = Kind::CREATE;
   // The server the link names: where the other player finds it.
   ServerAddress server;
   // A browser's page, whose address with "#CODE" after it is the link in
   // place of the server's own http://HOST:PORT/#CODE; "" on the desktop.
   std::string page;
-  std::string code;  // the room to join
+  std::string code;  // the room to join or watch
 };
 
 // What an online run tells the player outside the game's screen.
@@ -34,6 +34,8 @@ struct OnlineNotes {
   std::function<void(const std::string&)> status;
   // The link of a room opened here, to pass on.
   std::function<void(const std::string&)> announceLink;
+  // Its link for watchers, to hand out as well.
+  std::function<void(const std::string&)> announceWatchLink;
   // How the online set ended, in the words of its window ("The set is
   // over: ..."), for the page or a script.
   std::function<void(const std::string&)> outcome;
@@ -45,7 +47,8 @@ struct OnlineNotes {
 
 // The first set of an online run, between start-up and the main loop: the
 // player chooses themselves on the scoresheet, the room is opened (its link
-// announced and shown) or joined, and the set is played on the battlefield.
+// announced and shown) or joined, and the set is played on the battlefield;
+// or, to watch, the room's set is shown as it is played.
 // Its outcome is noted and shown in a window until a key; then the program
 // goes on as ever. Esc while waiting gives up.
 void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineRequest& request,

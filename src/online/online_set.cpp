@@ -14,14 +14,20 @@ namespace online {
 namespace {
 
 constexpr double WAIT_STEP_SECONDS = 0.05;
+// How long a watcher waits, after the set, for the server's referee.
+constexpr double RESULT_WAIT_SECONDS = 60;
+
+// The server's refusal: nothing more is needed there.
+struct Refusal : SetBroken {};
 
 [[noreturn]] void Refused(const net::Error& error) {
-  throw SetBroken{"The server refused: " + std::string(net::ReasonWord(error.reason)) + "."};
+  throw Refusal{{"The server refused: " + std::string(net::ReasonWord(error.reason)) + "."}};
 }
 
 // The next message that is not a note on the way (a peer's arrival, say).
+// `live` hears whether the server's catch-up ended on the way.
 template <class Wanted>
-Wanted AwaitMessage(Inbox& inbox, const KeepWaiting& keepWaiting) {
+Wanted AwaitMessage(Inbox& inbox, const KeepWaiting& keepWaiting, bool* live = nullptr) {
   for (;;) {
     if (keepWaiting && !keepWaiting()) throw SetBroken{"Given up waiting."};
     std::optional<net::ServerMessage> message;
@@ -32,12 +38,14 @@ Wanted AwaitMessage(Inbox& inbox, const KeepWaiting& keepWaiting) {
     }
     if (!message) continue;
     if (const auto* wanted = std::get_if<Wanted>(&*message)) return *wanted;
+    if (live != nullptr && std::holds_alternative<net::Live>(*message)) *live = true;
     if (const auto* error = std::get_if<net::Error>(&*message)) Refused(*error);
     if (std::holds_alternative<net::ShuttingDown>(*message)) {
       throw SetBroken{"The server is stopping."};
     }
     if (std::holds_alternative<net::PeerLeft>(*message)) {
-      throw SetBroken{"The other player left before the set began."};
+      throw SetBroken{live != nullptr ? "A player left before the set began."
+                                      : "The other player left before the set began."};
     }
   }
 }
@@ -85,6 +93,28 @@ net::SetStart AwaitStart(Inbox& inbox, const KeepWaiting& keepWaiting) {
   return AwaitMessage<net::SetStart>(inbox, keepWaiting);
 }
 
+WatchedStart WatchRoom(Inbox& inbox, const net::RoomCode& code, const KeepWaiting& keepWaiting) {
+  SendOrBreak(inbox, net::Watch{.code = code});
+  bool live = false;
+  WatchedStart watched;
+  try {
+    AwaitMessage<net::Watching>(inbox, keepWaiting, &live);
+    watched.start = AwaitMessage<net::SetStart>(inbox, keepWaiting, &live);
+  } catch (const Refusal&) {
+    throw;
+  } catch (const SetBroken&) {
+    // Given up, or the room went: it is left at once, not when the
+    // connection ends.
+    try {
+      inbox.Send(net::Leave{});
+    } catch (const LinkLost&) {
+    }
+    throw;
+  }
+  watched.live = live;
+  return watched;
+}
+
 OnlineResult PlayOnlineSet(Game& game, LockstepHost& host, const Seat& seat,
                            const net::SetStart& start) {
   OnlineResult result;
@@ -110,6 +140,55 @@ OnlineResult PlayOnlineSet(Game& game, LockstepHost& host, const Seat& seat,
   if (result.outcome != OnlineOutcome::BROKEN && host.ResultAgreed()) {
     result.outcome = OnlineOutcome::RECORDED;
   }
+  return result;
+}
+
+OnlineResult WatchOnlineSet(Game& game, LockstepHost& host, const WatchedStart& watched) {
+  OnlineResult result;
+  // The set shown is the players'; the watcher's own settings and choice of
+  // players come back after it, and its set count stays.
+  GameState& state = game.state;
+  const GameState before = state;
+  host.BeginSet(game, LockstepHost::WATCHING, watched.start);
+  if (!watched.live) host.CatchUpToLive();
+  ReplayEnd end = ReplayEnd::COMPLETE;
+  try {
+    PlayBattlefieldSet(game);
+    // A player's Esc ended it: no result is coming.
+    if (state.quitRequested != 0) {
+      result.outcome = OnlineOutcome::ENDED;
+      end = ReplayEnd::QUIT;
+    } else {
+      result.outcome = OnlineOutcome::WATCHED;
+      if (const auto found = host.AwaitResult(RESULT_WAIT_SECONDS)) result.rounds = found->rounds;
+      const std::array<std::uint32_t, 2> seen = {static_cast<std::uint32_t>(state.roundsWon[1]),
+                                                 static_cast<std::uint32_t>(state.roundsWon[2])};
+      if (result.rounds && *result.rounds != seen) {
+        result.outcome = OnlineOutcome::BROKEN;
+        result.message = "The server's referee found another result than this game showed.";
+      }
+    }
+  } catch (const SetBroken& broken) {
+    result.outcome = OnlineOutcome::BROKEN;
+    result.message = broken.message;
+    end = ReplayEnd::CLOSED;
+  } catch (const HostClosed&) {
+    SaveKept(host.EndSet(game, ReplayEnd::CLOSED));
+    throw;
+  }
+  result.replay = SaveKept(host.EndSet(game, end));
+  state.selectedNames = before.selectedNames;
+  state.playerCount = before.playerCount;
+  state.opponent = before.opponent;
+  state.setNumber = before.setNumber;
+  state.videoMode = before.videoMode;
+  state.settingTexts = before.settingTexts;
+  state.windFactor = before.windFactor;
+  state.flightPath = before.flightPath;
+  state.gameSpeed = before.gameSpeed;
+  state.soundOn = before.soundOn;
+  state.skillLevel = before.skillLevel;
+  state.skillValue = before.skillValue;
   return result;
 }
 

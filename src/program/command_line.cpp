@@ -34,6 +34,9 @@ constexpr Option OPTIONS[] = {
     {"--join", "a game's link",
      [](CommandLine& line, const std::string& value) { line.join = value; },
      [](const std::string& next) { return !next.starts_with("-"); }},
+    {"--watch", "a game's link",
+     [](CommandLine& line, const std::string& value) { line.watch = value; },
+     [](const std::string& next) { return !next.starts_with("-"); }},
     {"--host", "a port",
      [](CommandLine& line, const std::string& value) {
        line.host = value.empty() ? DEFAULT_HOST_PORT : value;
@@ -44,7 +47,7 @@ constexpr Option OPTIONS[] = {
 // The runs that are not the game's own: one at a time.
 int OtherRuns(const CommandLine& line) {
   return line.replay.has_value() + line.verifyReplay.has_value() + line.create.has_value() +
-         line.join.has_value() + line.host.has_value();
+         line.join.has_value() + line.watch.has_value() + line.host.has_value();
 }
 
 const Option* FindOption(const std::string& name) {
@@ -57,6 +60,7 @@ const Option* FindOption(const std::string& name) {
 // Kept in step with the manual page and the README.
 constexpr const char* USAGE_TEXT = R"(Usage: ballista [--fullscreen] [--data-dir DIR]
        ballista [--fullscreen] [--data-dir DIR] --create URL | --join [LINK] | --host [PORT]
+       ballista [--fullscreen] [--data-dir DIR] --watch [LINK]
        ballista [--fullscreen] --replay FILE
        ballista --verify-replay FILE
        ballista --help | --version
@@ -85,7 +89,11 @@ Options:
                     http://example.org:8765), print its link on standard
                     output and play it once the other player has joined
   --join [LINK]     join the game of a link (http://HOST:PORT/#CODE); without
-                    one, the link on the clipboard
+                    one, the link on the clipboard; a watch link watches
+  --watch [LINK]    watch the game of a link (http://HOST:PORT/#CODE-watch,
+                    or its play link) as it is played; without one, the link
+                    on the clipboard; Esc stops watching; nothing goes on
+                    the scoresheet
   --host [PORT]     host a game on this machine (port 8765 unless given):
                     the other player joins by the link shown, from Ballista
                     or from a browser
@@ -178,7 +186,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     option->apply(line, value);
   }
   if (OtherRuns(line) > 1) {
-    line.error = "--replay, --verify-replay, --create, --join and --host go one at a time";
+    line.error = "--replay, --verify-replay, --create, --join, --watch and --host go one at a time";
   } else if (line.host && (!IsNumber(*line.host) || line.host->size() > 5 ||
                            std::stoi(*line.host) < 1 || std::stoi(*line.host) > 65535)) {
     line.error = "--host needs a port from 1 to 65535";

@@ -19,6 +19,8 @@ struct CommandLine {
   // machine.
   std::optional<std::string> create;
   std::optional<std::string> join;
+  // A game's link to watch ("" for the one on the clipboard).
+  std::optional<std::string> watch;
   std::optional<std::string> host;
   // Why the line cannot be obeyed (an unknown argument, an option without
   // its value), or "" when it can.
@@ -27,7 +29,7 @@ struct CommandLine {
 
 // Reads `arguments` (without the program's name): --help, --version,
 // --fullscreen, --data-dir DIR, --replay FILE, --verify-replay FILE,
-// --create URL, --join [LINK] and --host [PORT] (each also as
+// --create URL, --join [LINK], --watch [LINK] and --host [PORT] (each also as
 // --option=VALUE). The first argument it does not know stops the reading
 // with an error, so a mistyped option never starts the game doing something
 // else; so does asking for two of the replay and online runs at once.

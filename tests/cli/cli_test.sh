@@ -56,6 +56,12 @@ for arguments in "--fulscreen" "--data-dir $work/given extra" "--data-dir" "--he
   sed -n 2p <<<"$err" | grep -q '^Usage: ballista' || fail "'$arguments' shows no usage: $err"
   grep -q 'SDL\|display' <<<"$err" && fail "'$arguments' looked for a display: $err"
 done
+# Two runs at once, such as watching while joining: refused the same way.
+run "$work/empty" --watch "http://127.0.0.1:9/#ABCDEF-watch" --join
+[ "$status" -eq 2 ] || fail "--watch with --join ended with status $status"
+head -n 1 <<<"$err" | grep -qF -- '--join, --watch and --host go one at a time' ||
+  fail "--watch with --join not refused: $err"
+grep -q 'SDL\|display' <<<"$err" && fail "--watch with --join looked for a display: $err"
 [ -e "$work/given" ] && fail "a refused command line still created its folder"
 [ -e "$xdg_folder" ] && fail "a refused command line still created $xdg_folder"
 

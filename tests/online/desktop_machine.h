@@ -30,10 +30,15 @@ class EnterPlayer : public HeadlessHost {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
       return;
     }
-    if (ScriptEmpty()) Key(13, 0.4);
+    if (ScriptEmpty()) {
+      Key(13, 0.4);
+      ++presses;
+    }
     HeadlessHost::Idle(maxSeconds);
   }
   std::atomic<bool> thinking = false;
+  // How far this player has got, for a watcher that comes in late.
+  std::atomic<int> presses = 0;
 };
 
 // What a test hears of a machine's messages, on the game's thread: each

@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <variant>
 
 #include "core/game.h"
@@ -15,6 +18,7 @@
 #include "online/referee.h"
 #include "players/player_file.h"
 #include "replay/replay_fixture.h"
+#include "replay/set_state.h"
 #include "support/temp_directory.h"
 #include "support/whole_sets.h"
 #include "two_machines.h"
@@ -77,11 +81,46 @@ Watched TakeWatched(online::Link& watcher) {
   return watched;
 }
 
+// How many shots the server has agreed on so far (each is sent to both seats
+// and every watcher).
+long ShotsSent(const MemoryServer& server) {
+  const std::vector<std::string> sent = server.Sent();
+  return std::count_if(sent.begin(), sent.end(),
+                       [](const std::string& text) { return text.starts_with("shot "); });
+}
+
+// Watches the room `code` and its set to the end, on the calling thread.
+void WatchSet(Machine& m, const std::string& code, online::WatchedStart& start) {
+  try {
+    start = online::WatchRoom(m.inbox, code, {});
+    m.result = online::WatchOnlineSet(m.game, m.lockstep, start);
+  } catch (const online::SetBroken& broken) {
+    m.failure = broken.message;
+  } catch (const std::exception& error) {
+    m.failure = error.what();
+  }
+}
+
 TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
   BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
   MemoryServer::Connection& watcher = server.Connect("10.0.0.3");
-  PlayOneSet(ann, bob,
-             [&watcher](const std::string& code) { watcher.Send(net::Watch{.code = code}); });
+  // A watching game comes in late, after several shots: it catches up, and
+  // its scripted player's keys and clicks (which it goes on making) reach
+  // neither its game nor the server.
+  Machine late(server, "10.0.0.4");
+  late.Prepare("Cy");
+  std::promise<std::string> opened;
+  online::WatchedStart lateStart;
+  std::thread lateThread([&] {
+    const std::string code = opened.get_future().get();
+    while (ShotsSent(server) < 2 * 8) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    WatchSet(late, code, lateStart);
+  });
+  PlayOneSet(ann, bob, [&](const std::string& code) {
+    watcher.Send(net::Watch{.code = code});
+    opened.set_value(code);
+  });
+  lateThread.join();
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   EXPECT_EQ(ann.result.outcome, OnlineOutcome::RECORDED) << ann.result.message;
@@ -103,6 +142,24 @@ TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
   // Both machines recorded it, so each player has the set twice here.
   EXPECT_EQ(RecordOf(ann.game, "Ann").setsPlayed, 2);
   EXPECT_EQ(RecordOf(ann.game, "Bob").setsPlayed, 2);
+  // The late watcher saw the same set to its end, and the server's result.
+  ASSERT_EQ(late.failure, "");
+  EXPECT_FALSE(lateStart.live);
+  EXPECT_EQ(late.result.outcome, OnlineOutcome::WATCHED) << late.result.message;
+  ASSERT_TRUE(late.result.rounds.has_value());
+  EXPECT_EQ((*late.result.rounds)[0], static_cast<std::uint32_t>(ann.game.state.roundsWon[1]));
+  EXPECT_EQ((*late.result.rounds)[1], static_cast<std::uint32_t>(ann.game.state.roundsWon[2]));
+  for (int side = 1; side <= 2; ++side) {
+    EXPECT_EQ(late.game.state.roundsWon[side], ann.game.state.roundsWon[side]);
+    EXPECT_EQ(late.game.state.setRating[side], ann.game.state.setRating[side]);
+  }
+  EXPECT_EQ(StateHash(late.game), StateHash(ann.game));
+  EXPECT_EQ(RecordOf(ann.game, "Cy").setsPlayed, 0);
+  // Its replay tells the same set, shot for shot.
+  ASSERT_NE(late.result.replay, "");
+  const ReplayedRun lateReplay = Replay(late.result.replay);
+  EXPECT_EQ(lateReplay.status, 0) << lateReplay.err;
+  EXPECT_EQ(lateReplay.out, annReplay.out);
   // The server's referee played the set again from the room's log (each idle
   // run merged) and found the same result.
   const std::string over = ": set over, rounds " + std::to_string(ann.game.state.roundsWon[1]) +
@@ -111,6 +168,9 @@ TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
   EXPECT_TRUE(std::any_of(log.begin(), log.end(), [&over](const std::string& line) {
     return line.ends_with(over);
   })) << over;
+  EXPECT_FALSE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
+    return line.find("watcher may not play") != std::string::npos;
+  }));
   // The watcher saw the whole set live, and the referee finds the same in it.
   const Watched watched = TakeWatched(watcher);
   ASSERT_TRUE(watched.start.has_value());
@@ -171,7 +231,39 @@ TEST_F(LockstepTest, WhenTheRefereeCannotPlayTheSetNeitherSideRecordsIt) {
 TEST_F(LockstepTest, EscOnOneSideEndsTheSetOnBothAndNobodyRecordsIt) {
   ann.player.quitAfterShots = 5;
   bob.player.quitAfterShots = 5;
-  PlayOneSet(ann, bob);
+  // Two watchers from the start: one sees the set ended, the other presses
+  // Esc at the second shot and stops watching, which the players never notice.
+  Machine stays(server, "10.0.0.3");
+  Machine stops(server, "10.0.0.4");
+  stays.Prepare("Cy");
+  stops.Prepare("Di");
+  int shotsSeen = 0;
+  stops.link.change = [&](net::ServerMessage& message) {
+    if (std::holds_alternative<net::ShotAgreed>(message) && ++shotsSeen == 2) {
+      stops.game.pc.keyboard.PushCharacter(27);
+    }
+  };
+  std::promise<std::string> opened;
+  std::shared_future<std::string> code = opened.get_future().share();
+  online::WatchedStart staysStart;
+  online::WatchedStart stopsStart;
+  std::thread staysThread([&] { WatchSet(stays, code.get(), staysStart); });
+  std::thread stopsThread([&] { WatchSet(stops, code.get(), stopsStart); });
+  PlayOneSet(ann, bob, [&opened](const std::string& room) { opened.set_value(room); });
+  staysThread.join();
+  stopsThread.join();
+  ASSERT_EQ(stays.failure, "");
+  ASSERT_EQ(stops.failure, "");
+  EXPECT_EQ(stays.result.outcome, OnlineOutcome::ENDED) << stays.result.message;
+  EXPECT_EQ(stays.game.state.roundNumber, ann.game.state.roundNumber);
+  EXPECT_EQ(stays.game.state.roundsWon[1], ann.game.state.roundsWon[1]);
+  EXPECT_EQ(stops.result.outcome, OnlineOutcome::BROKEN);
+  EXPECT_EQ(stops.result.message, online::STOPPED_WATCHING);
+  // It stopped before Ann's Esc reached its game, and kept what it saw.
+  EXPECT_EQ(stops.game.state.quitRequested, 0);
+  ASSERT_NE(stops.result.replay, "");
+  const ReplayedRun stopsReplay = Replay(stops.result.replay);
+  EXPECT_EQ(stopsReplay.status, 0) << stopsReplay.err;
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   EXPECT_EQ(ann.result.outcome, OnlineOutcome::ENDED) << ann.result.message;
@@ -261,9 +353,23 @@ TEST_F(ShortSeatTest, AConnectionLostForGoodAbandonsTheSetOnBothSides) {
   };
   bob.lockstep.reconnect = [] { return nullptr; };
   bob.lockstep.reconnectSeconds = 2;
-  PlayOneSet(ann, bob);
+  // A watcher hears that Bob is away, then that the set is abandoned.
+  Machine viewer(server, "10.0.0.3");
+  viewer.Prepare("Cy");
+  std::promise<std::string> opened;
+  online::WatchedStart viewerStart;
+  std::thread viewerThread([&] { WatchSet(viewer, opened.get_future().get(), viewerStart); });
+  PlayOneSet(ann, bob, [&opened](const std::string& room) { opened.set_value(room); });
+  viewerThread.join();
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
+  ASSERT_EQ(viewer.failure, "");
+  EXPECT_EQ(viewer.result.outcome, OnlineOutcome::BROKEN);
+  EXPECT_NE(viewer.result.message.find("Bob left the set"), std::string::npos)
+      << viewer.result.message;
+  EXPECT_TRUE(std::any_of(
+      viewer.statuses.begin(), viewer.statuses.end(),
+      [](const std::string& status) { return status.starts_with("Waiting for Bob: "); }));
   EXPECT_EQ(ann.result.outcome, OnlineOutcome::BROKEN);
   EXPECT_NE(ann.result.message.find("Bob left the set"), std::string::npos) << ann.result.message;
   EXPECT_EQ(bob.result.outcome, OnlineOutcome::BROKEN);

@@ -13,6 +13,7 @@
 #include "hosts/headless/headless_host.h"
 #include "memory_server.h"
 #include "online/lockstep_host.h"
+#include "online/online_set.h"
 #include "program/start_up.h"
 #include "support/temp_directory.h"
 
@@ -77,7 +78,9 @@ TEST(OnlineSession, TheRoomsLinkAndCodeShowWhileWaitingAndEscGivesUp) {
   request.server = {"192.168.1.20", "8765"};
   online::OnlineNotes notes;
   std::string link;
+  std::string watchLink;
   std::vector<std::string> outcomes;
+  notes.announceWatchLink = [&](const std::string& announced) { watchLink = announced; };
   notes.announceLink = [&](const std::string& announced) {
     link = announced;
     game.pc.keyboard.PushCharacter(27);  // gives up the wait that follows
@@ -92,12 +95,78 @@ TEST(OnlineSession, TheRoomsLinkAndCodeShowWhileWaitingAndEscGivesUp) {
   ASSERT_EQ(link.size(), linked.size() + 6) << link;
   EXPECT_EQ(link.substr(0, linked.size()), linked);
   const std::string code = link.substr(linked.size());
+  // The link for watchers is handed out too.
+  EXPECT_EQ(watchLink, link + "-watch");
   for (const std::string& shown :
        {std::string("Waiting for the other player"), link, "Game code: " + code,
-        std::string("Given up waiting."), std::string("Press any key")}) {
+        "To watch: " + watchLink, std::string("Given up waiting."), std::string("Press any key")}) {
     EXPECT_TRUE(player.Showed(shown)) << shown;
   }
   EXPECT_EQ(outcomes, std::vector<std::string>{"No online set: Given up waiting."});
+}
+
+// A watcher chooses no name: it asks at once, and the server's refusal of a
+// room that does not exist is its outcome.
+TEST(OnlineSession, WatchingARoomThatDoesNotExistShowsTheRefusal) {
+  const TempDirectory folder;
+  MemoryServer server;
+  online::Inbox inbox(server.Connect("10.0.0.1"));
+  ScreenKeeper player;
+  online::LockstepHost lockstep(player, inbox);
+  Pc pc(lockstep);
+  Game game(pc);
+  StartUp(game);
+
+  online::OnlineRequest request;
+  request.kind = online::OnlineRequest::Kind::WATCH;
+  request.server = {"192.168.1.20", "8765"};
+  request.code = "ABCDEF";
+  online::OnlineNotes notes;
+  std::vector<std::string> outcomes;
+  notes.outcome = [&](const std::string& outcome) {
+    outcomes.push_back(outcome);
+    player.Key(' ');
+  };
+  online::PlayOnlineFirst(game, lockstep, inbox, request, notes);
+
+  EXPECT_TRUE(player.Showed("Watching game ABCDEF")) << "no waiting notice";
+  EXPECT_TRUE(player.Showed("Esc stops watching"));
+  EXPECT_FALSE(player.Showed("Ins")) << "the scoresheet was shown";
+  EXPECT_EQ(outcomes,
+            std::vector<std::string>{"Nothing to watch: The server refused: no-such-room."});
+  EXPECT_EQ(server.Sent().front(), "error no-such-room");
+}
+
+// Esc while the set is awaited stops watching there: the room loses its
+// watcher at once.
+TEST(OnlineSession, EscWhileWaitingForTheSetStopsWatching) {
+  const TempDirectory folder;
+  MemoryServer server;
+  online::Inbox annInbox(server.Connect("10.0.0.1"));
+  const online::Seat seat = online::OpenRoom(annInbox, "Ann", net::SetSettings{}, {});
+  online::Inbox inbox(server.Connect("10.0.0.2"));
+  ScreenKeeper player;
+  online::LockstepHost lockstep(player, inbox);
+  Pc pc(lockstep);
+  Game game(pc);
+  StartUp(game);
+  game.pc.keyboard.PushCharacter(27);
+
+  online::OnlineRequest request;
+  request.kind = online::OnlineRequest::Kind::WATCH;
+  request.code = seat.code;
+  online::OnlineNotes notes;
+  std::vector<std::string> outcomes;
+  notes.outcome = [&](const std::string& outcome) {
+    outcomes.push_back(outcome);
+    player.Key(' ');
+  };
+  online::PlayOnlineFirst(game, lockstep, inbox, request, notes);
+  EXPECT_EQ(outcomes, std::vector<std::string>{"Nothing to watch: Given up waiting."});
+  // Another watcher is the room's only one.
+  server.Connect("10.0.0.3").Send(net::Watch{.code = seat.code});
+  const std::vector<std::string> log = server.Log();
+  EXPECT_TRUE(log.back().ends_with(": a watcher joined (1)")) << log.back();
 }
 
 }  // namespace

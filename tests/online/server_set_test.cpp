@@ -1,17 +1,22 @@
 // The real ballista-server process on the loopback, and two games that
 // reach it through the desktop's WebSocket link and play a whole set on the
 // headless host: every shot fired at once, so that rounds end when a gun
-// runs out of men.
+// runs out of men. A third game watches.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "config/settings.h"
 #include "desktop_machine.h"
+#include "online/game_link.h"
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
 #include "program/start_up.h"
+#include "replay/set_state.h"
 #include "server/server_process.h"
 #include "support/temp_directory.h"
 
@@ -20,14 +25,47 @@ namespace {
 TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
   const TempDirectory folder;
   ServerProcess server;
-  DesktopMachine ann("127.0.0.1", std::to_string(server.Port()));
-  DesktopMachine bob("127.0.0.1", std::to_string(server.Port()));
+  const std::string port = std::to_string(server.Port());
+  DesktopMachine ann("127.0.0.1", port);
+  DesktopMachine bob("127.0.0.1", port);
   StartUp(ann.game);
   StartUp(bob.game);
   LoadSettings(ann.game);
   LoadSettings(bob.game);
   AddPlayerIfNew(ann.game, "Ann");
-  PlayThroughServer(ann, bob);
+  // A desktop watcher comes in once the players have pressed some keys each
+  // (shots and prompts), and sees the set to its end from the catch-up on;
+  // Enter at every wait of its own reaches nothing but its final screens.
+  DesktopMachine watcher("127.0.0.1", port);
+  StartUp(watcher.game);
+  LoadSettings(watcher.game);
+  std::promise<std::string> code;
+  std::shared_future<std::string> opened = code.get_future().share();
+  online::WatchedStart watched;
+  std::thread watching([&] {
+    const std::string room = opened.get();
+    if (room.empty()) return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((ann.player.presses < 12 || bob.player.presses < 12) &&
+           std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    try {
+      watched = online::WatchRoom(watcher.inbox, room, {});
+      watcher.result = online::WatchOnlineSet(watcher.game, watcher.lockstep, watched);
+    } catch (const online::SetBroken& broken) {
+      watcher.failure = broken.message;
+    }
+  });
+  bool told = false;
+  PlayThroughServer(ann, bob, [&](const std::string& link) {
+    std::string problem;
+    const auto parsed = online::ParseGameLink(link, problem);
+    code.set_value(parsed ? parsed->code : "");
+    told = true;
+  });
+  if (!told) code.set_value("");
+  watching.join();
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   EXPECT_EQ(ann.result.outcome, online::OnlineOutcome::RECORDED) << ann.result.message;
@@ -35,6 +73,17 @@ TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
   EXPECT_EQ(ann.game.state.roundNumber, 10);
   EXPECT_EQ(ann.game.state.roundsWon[1], bob.game.state.roundsWon[1]);
   EXPECT_EQ(ann.game.state.roundsWon[2], bob.game.state.roundsWon[2]);
+  ASSERT_EQ(watcher.failure, "");
+  EXPECT_FALSE(watched.live);
+  EXPECT_EQ(watcher.result.outcome, online::OnlineOutcome::WATCHED) << watcher.result.message;
+  ASSERT_TRUE(watcher.result.rounds.has_value());
+  EXPECT_EQ((*watcher.result.rounds)[0], static_cast<std::uint32_t>(ann.game.state.roundsWon[1]));
+  EXPECT_EQ((*watcher.result.rounds)[1], static_cast<std::uint32_t>(ann.game.state.roundsWon[2]));
+  EXPECT_EQ(watcher.game.state.roundsWon[1], ann.game.state.roundsWon[1]);
+  EXPECT_EQ(watcher.game.state.roundsWon[2], ann.game.state.roundsWon[2]);
+  EXPECT_EQ(StateHash(watcher.game), StateHash(ann.game));
+  EXPECT_TRUE(server.LogShows(": a watcher joined (1)"));
+  EXPECT_FALSE(server.LogShows("a watcher may not play"));
   // The server's referee played the set again from its log and confirmed it.
   EXPECT_TRUE(server.LogShows(": both sides end the set "));
   EXPECT_TRUE(server.LogShows(": refereed in "));
@@ -48,6 +97,39 @@ TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
   });
   ClosePlayerFile(ann.game);
   EXPECT_TRUE(bobOnFile);
+}
+
+// Before any set: a code the server does not know is refused; a watcher
+// waiting for a set to start hears that the server stops.
+TEST(ServerSet, AWatcherHearsARefusalAndTheServerStopping) {
+  const TempDirectory folder;
+  ServerProcess server;
+  const std::string port = std::to_string(server.Port());
+  DesktopMachine ann("127.0.0.1", port);
+  DesktopMachine nobody("127.0.0.1", port);
+  DesktopMachine watcher("127.0.0.1", port);
+  try {
+    online::WatchRoom(nobody.inbox, "ABCDEF", {});
+    ADD_FAILURE() << "a room that does not exist was watched";
+  } catch (const online::SetBroken& broken) {
+    EXPECT_EQ(broken.message, "The server refused: no-such-room.");
+  }
+  StartUp(ann.game);
+  LoadSettings(ann.game);
+  const online::Seat seat = online::OpenRoom(ann.inbox, "Ann", online::SettingsOf(ann.game), {});
+  std::string heard;
+  std::thread watching([&] {
+    try {
+      online::WatchRoom(watcher.inbox, seat.code, {});
+      heard = "the set started";
+    } catch (const online::SetBroken& broken) {
+      heard = broken.message;
+    }
+  });
+  EXPECT_TRUE(server.LogShows(": a watcher joined (1)"));
+  EXPECT_EQ(server.Stop(), 0);
+  watching.join();
+  EXPECT_EQ(heard, "The server is stopping.");
 }
 
 }  // namespace

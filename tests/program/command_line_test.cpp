@@ -29,6 +29,9 @@ TEST(CommandLine, OnlineOptions) {
   EXPECT_EQ(ParseCommandLine({"--join=http://h:1/#ABCDEF"}).join, "http://h:1/#ABCDEF");
   EXPECT_EQ(ParseCommandLine({"--join"}).join, "");
   EXPECT_EQ(ParseCommandLine({"--join", "--fullscreen"}).join, "");
+  EXPECT_EQ(ParseCommandLine({"--watch", "http://h:1/#ABCDEF-watch"}).watch,
+            "http://h:1/#ABCDEF-watch");
+  EXPECT_EQ(ParseCommandLine({"--watch", "--fullscreen"}).watch, "");
   EXPECT_EQ(ParseCommandLine({"--host"}).host, DEFAULT_HOST_PORT);
   EXPECT_EQ(ParseCommandLine({"--host", "9000"}).host, "9000");
   EXPECT_EQ(ParseCommandLine({"--host=9001"}).host, "9001");
@@ -57,9 +60,13 @@ TEST(CommandLine, AnythingNotUnderstoodIsAnError) {
       {{"--host=65536"}, "--host needs a port from 1 to 65535"},
       {{"--host", "x"}, "unknown argument 'x'"},
       {{"--host", "--join", "http://h/#ABCDEF"},
-       "--replay, --verify-replay, --create, --join and --host go one at a time"},
+       "--replay, --verify-replay, --create, --join, --watch and --host go one at a time"},
       {{"--replay", "a.replay", "--create", "http://h"},
-       "--replay, --verify-replay, --create, --join and --host go one at a time"},
+       "--replay, --verify-replay, --create, --join, --watch and --host go one at a time"},
+      {{"--watch", "--join", "http://h/#ABCDEF"},
+       "--replay, --verify-replay, --create, --join, --watch and --host go one at a time"},
+      {{"--verify-replay", "a.replay", "--watch=http://h/#ABCDEF-watch"},
+       "--replay, --verify-replay, --create, --join, --watch and --host go one at a time"},
   };
   for (const auto& [arguments, error] : cases) {
     const CommandLine line = ParseCommandLine(arguments);
@@ -75,7 +82,7 @@ TEST(CommandLine, HelpNamesTheKeysTheOptionsAndTheFolder) {
   for (const char* part :
        {"Usage: ballista", "--fullscreen", "--data-dir DIR", "--version", "Enter, Space      fire",
         "Ins               add a player", "6 to 14", "Ctrl+F5", "~/.local/share/ballista",
-        "This run would use /home/ann/.local/share/ballista"}) {
+        "This run would use /home/ann/.local/share/ballista", "--watch [LINK]"}) {
     EXPECT_NE(help.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(VersionText(), "Ballista v1.3");

@@ -6,14 +6,15 @@
 // wait, which fires at once on its turns, so that every round ends when a
 // gun has run out of men. A page from a server that does not play says how
 // to start one, and a server that sends what is no message of the game's
-// ends the set with the reason.
+// ends the set with the reason. A browser watches a set two native players
+// play, from the middle of it, to the same end.
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import {after, before, test} from 'node:test';
 
 import {FreshProfile, GamePage, LaunchBrowser, ServeSite, sleep} from './page_driver.mjs';
-import {StartOpponent, StartServer} from './online_driver.mjs';
+import {JoinOpponent, StartOpponent, StartServer} from './online_driver.mjs';
 
 // The creator's game speed: the fastest flights keep the set short.
 const SPEED = 99;
@@ -80,7 +81,7 @@ async function PlayToOutcome(game, faster = false) {
   const deadline = Date.now() + SET_SECONDS * 1000;
   for (;;) {
     const status = await panelStatus(game);
-    if (/^(The set|No online set)/.test(status)) return status;
+    if (/^(The set|No online set|Nothing to watch|Watching stopped)/.test(status)) return status;
     assert.ok(Date.now() < deadline, `no outcome within ${SET_SECONDS} s; the screen:\n` +
                                      await game.Text());
     if (faster) {
@@ -100,6 +101,8 @@ test('a browser joins a native game by its link and both finish the set alike', 
   assert.match(opponent.link, new RegExp(`^http://127\\.0\\.0\\.1:${server.port}/#[A-Z]{6}$`));
   const game = await GamePage.Open(browser, opponent.link);
   await ChooseYourself(game, 'Bob');
+  // The run has begun: a reload would start the game offline, not join again.
+  assert.equal(await game.page.evaluate(() => location.hash), '');
   await game.WaitFor(/Round +1/, 30);
   const playing = Date.now();
   const outcome = await PlayToOutcome(game);
@@ -130,6 +133,8 @@ test('one browser creates a game in its panel and another joins by its link', as
   const code = link.slice(-6);
   assert.equal(await ann.page.evaluate(() => document.getElementById('online-code-shown').textContent),
                code);
+  assert.equal(await ann.page.evaluate(() => document.getElementById('online-watch-link').value),
+               `${link}-watch`);
   // The game's own screen shows them too.
   await ann.WaitFor(`Game code: ${code}`);
 
@@ -150,13 +155,49 @@ test('one browser creates a game in its panel and another joins by its link', as
   assert.deepEqual(bob.problems, []);
 });
 
+test('a browser watches a set of two native players from its middle to the same end',
+     async () => {
+  // The natives race through the early rounds, then keep to the wall clock,
+  // so that the page comes in while the set is played: it catches up on
+  // what was played, then watches live.
+  const ann = await StartOpponent(server, 'Ann', SPEED, ['--real-time-from', '9']);
+  children.push(ann);
+  const code = ann.link.slice(-6);
+  const bob = JoinOpponent(server, 'Bob', code, ['--real-time-from', '9']);
+  children.push(bob);
+  await ann.Line(/^round 9$/, 120);
+  const started = Date.now();
+  const game = await OpenAlone(`${server.url}#${code}-watch`);
+  assert.match(await panelStatus(game), new RegExp(`^Watching game ${code}\\. Esc`));
+  await game.WaitFor(/Round +(9|10)/, 60);
+  // Once the run has begun the address has no code: a reload plays offline.
+  assert.equal(await game.page.evaluate(() => location.hash), '');
+  // Enter at every moment: the watcher's keys reach neither game nor server
+  // (its own game would go its own way, and the server would refuse them);
+  // the last one closes the final rating, the watcher's own screen.
+  const outcome = await PlayToOutcome(game);
+  const annOutcome = await ann.Line(/^(outcome|failed) /, 60);
+  const bobOutcome = await bob.Line(/^(outcome|failed) /, 60);
+  console.log(`watched from round 9 in ${((Date.now() - started) / 1000).toFixed(1)} s`);
+  assert.match(annOutcome, /^outcome RECORDED \d+ \d+$/);
+  assert.equal(bobOutcome, annOutcome);
+  const [r1, r2] = annOutcome.split(' ').slice(2).map(Number);
+  assert.equal(outcome,
+               `The set is over: The server's referee found: Ann ${r1} rounds, Bob ${r2}.`);
+  await game.WaitFor('The set is over');
+  assert.deepEqual(game.problems, []);
+  await game.page.reload();
+  await game.WaitFor('Game Configuration', 60);
+  assert.equal(await panelStatus(game), '');
+  await game.page.close();
+});
+
 test('a page from a server that does not play says how to start one; odd links are named',
      async () => {
   const plain = await ServeSite();
   try {
     for (const [hash, said] of [
       ['', /needs this page served by a Ballista server.*ballista-server --site build-web\/site/],
-      ['#ABCDEF-watch', /Watching a game is not possible in the browser yet/],
       ['#ABCDEI', /"#ABCDEI" is not a game code/],
     ]) {
       const game = await OpenAlone(plain.url + hash);
@@ -170,6 +211,22 @@ test('a page from a server that does not play says how to start one; odd links a
       assert.deepEqual(game.problems, []);
       await game.page.close();
     }
+    // A watch link there finds no game to watch, says so, and the game
+    // then runs offline.
+    const watcher = await OpenAlone(plain.url + '#ABCDEF-watch');
+    const status = await WaitUntil(async () => {
+      const text = await panelStatus(watcher);
+      return /^Nothing to watch/.test(text) && text;
+    }, 'the page never said that there was nothing to watch', 60);
+    assert.match(status, /cannot reach ws:.*\/play/);
+    await watcher.WaitFor('Nothing to watch');
+    await watcher.page.keyboard.press('Enter');
+    await watcher.WaitFor('Game Configuration', 60);
+    // The browser itself notes the refused WebSocket; nothing else is amiss.
+    assert.deepEqual(
+        watcher.problems.filter((problem) => !/WebSocket connection to .* failed/.test(problem)),
+        []);
+    await watcher.page.close();
   } finally {
     plain.server.close();
   }

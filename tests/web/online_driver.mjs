@@ -1,6 +1,7 @@
 // The online tests' other pieces: the real ballista-server serving the built
 // site on a free loopback port, and the native player (online_opponent)
-// that opens a room on it; each stopped by its id when the test ends.
+// that opens a room on it or joins one; each stopped by its id when the
+// test ends.
 import {spawn} from 'node:child_process';
 import path from 'node:path';
 import readline from 'node:readline';
@@ -66,11 +67,18 @@ export async function StartServer(site = SITE) {
 }
 
 // The native player: opens a room as `name` with the game speed `speed`;
-// its link is `opponent.link` once this resolves.
-export async function StartOpponent(server, name, speed) {
-  const opponent = new Child(OPPONENT, [String(server.port), name, String(speed)], 'stdout');
+// its link is `opponent.link` once this resolves. `more` are its further
+// arguments (--real-time-from ROUND).
+export async function StartOpponent(server, name, speed, more = []) {
+  const opponent =
+      new Child(OPPONENT, [String(server.port), name, String(speed), ...more], 'stdout');
   const line = await opponent.Line(/^(link|failed) /, 30);
   if (line.startsWith('failed')) throw new Error(`the native player could not open a room: ${line}`);
   opponent.link = line.slice('link '.length);
   return opponent;
+}
+
+// A second native player, who takes the free seat of the room `code`.
+export function JoinOpponent(server, name, code, more = []) {
+  return new Child(OPPONENT, [String(server.port), name, '--join', code, ...more], 'stdout');
 }

@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   try {
-    if (line.create || line.join || line.host) return RunOnline(host, line, report);
+    if (line.create || line.join || line.watch || line.host) return RunOnline(host, line, report);
     host.Open(line.fullscreen);
     return RunProgram(host, report);
   } catch (const std::exception& error) {

@@ -32,8 +32,9 @@ std::optional<online::OnlineRequest> RequestFor(
       return std::nullopt;
     }
     request.server = reach = *server;
-  } else if (line.join) {
-    std::string text = *line.join;
+  } else if (line.join || line.watch) {
+    const std::string option = line.join ? "--join" : "--watch";
+    std::string text = line.join ? *line.join : *line.watch;
     if (text.empty()) {
       text = host.ClipboardText();
       const std::size_t start = text.find_first_not_of(" \t\r\n");
@@ -41,22 +42,21 @@ std::optional<online::OnlineRequest> RequestFor(
                  ? ""
                  : text.substr(start, text.find_last_not_of(" \t\r\n") - start + 1);
       if (text.empty()) {
-        report(
-            "Ballista: --join: no game link on the clipboard; copy the link you were sent, "
-            "or give it after --join");
+        report("Ballista: " + option +
+               ": no game link on the clipboard; copy the link you were sent, or give it "
+               "after " +
+               option);
         return std::nullopt;
       }
     }
     const auto link = online::ParseGameLink(text, problem);
     if (!link) {
-      report("Ballista: --join " + text + ": " + problem);
+      report("Ballista: " + option + " " + text + ": " + problem);
       return std::nullopt;
     }
-    if (link->watch) {
-      report("Ballista: --join " + text + ": watching a game is for the browser for now");
-      return std::nullopt;
-    }
-    request.kind = online::OnlineRequest::Kind::JOIN;
+    // A watch link watches, whichever option gave it.
+    request.kind = link->watch || line.watch ? online::OnlineRequest::Kind::WATCH
+                                             : online::OnlineRequest::Kind::JOIN;
     request.code = link->code;
     request.server = reach = link->server;
   } else {
@@ -122,6 +122,7 @@ int RunOnline(SdlHost& host, const CommandLine& line,
     std::fflush(stdout);
   };
   notes.announceLink = print;
+  notes.announceWatchLink = [&print](const std::string& link) { print("To watch: " + link); };
   notes.outcome = print;
   notes.report = report;
   return online::RunOnlineProgram(host, *links.front(), *request, notes);

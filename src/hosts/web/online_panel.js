@@ -1,7 +1,8 @@
 // The "Play online" panel beside the game's picture: a set against another
 // player through the Ballista server that served this page. A link's #CODE
-// joins that game as the program starts; otherwise the panel creates a game
-// (and shows its link to pass on) or joins one by its code. Loaded after
+// joins that game as the program starts (#CODE-watch watches it); otherwise
+// the panel creates a game (and shows its links to pass on, to play and to
+// watch) or joins one by its code. Loaded after
 // site.js and before ballista.js, whose program it asks through
 // ballista_play_online (or, for a link, its arguments) and hears through
 // the page's Module.
@@ -27,6 +28,7 @@
   var linkField = document.getElementById('online-link');
   var copy = document.getElementById('online-copy');
   var codeShown = document.getElementById('online-code-shown');
+  var watchLinkField = document.getElementById('online-watch-link');
   var page = location.href.split('#')[0];
   var started = false;  // the program runs: it can take a request
   var asked = false;    // the server was asked whether it plays online
@@ -87,7 +89,8 @@
     if (!CODE.test(code)) {
       Say('This link\'s "#' + hash + '" is not a game code (six letters).', true);
     } else if (watch) {
-      Say('Watching a game is not possible in the browser yet.', true);
+      Module['arguments'] = ['--watch', location.href];
+      Say('Watching game ' + code + '. Esc in the game stops watching.', false);
     } else {
       Module['arguments'] = ['--join', location.href];
       Say('Joining game ' + code + '. ' + CHOOSE, false);
@@ -115,6 +118,16 @@
   Module['onStoreChange'] = function() {
     started = true;
     if (previousStoreChange) previousStoreChange();
+  };
+
+  // A reload after the set starts the game offline, not this link's game again.
+  Module['onOnlineStarted'] = function(watching) {
+    if (location.hash) history.replaceState(history.state, '', page);
+    if (watching) document.title = 'Ballista - watching';
+  };
+
+  Module['onOnlineWatchLink'] = function(link) {
+    watchLinkField.value = link;
   };
 
   Module['onOnlineLink'] = function(link) {
@@ -158,6 +171,7 @@
   });
 
   linkField.addEventListener('focus', function() { linkField.select(); });
+  watchLinkField.addEventListener('focus', function() { watchLinkField.select(); });
 
   copy.addEventListener('click', function() {
     linkField.focus();

@@ -27,7 +27,7 @@ PageOnline::~PageOnline() {
 
 std::optional<PageOnline::Request> PageOnline::Read(const std::string& kind,
                                                     const std::string& link, std::string& problem) {
-  if (kind != "--create" && kind != "--join") {
+  if (kind != "--create" && kind != "--join" && kind != "--watch") {
     problem = "not an online request: " + kind;
     return std::nullopt;
   }
@@ -36,18 +36,18 @@ std::optional<PageOnline::Request> PageOnline::Read(const std::string& kind,
   Request asked;
   asked.play = page->play;
   asked.request.page = page->page;
-  if (kind == "--join") {
+  if (kind != "--create") {
     const std::size_t hash = link.find('#');
-    const std::string code = hash == std::string::npos ? "" : link.substr(hash + 1);
-    if (code.ends_with(WATCH_SUFFIX)) {
-      problem = "watching a game is not possible in the browser yet";
-      return std::nullopt;
-    }
+    std::string code = hash == std::string::npos ? "" : link.substr(hash + 1);
+    // A watch link watches, whichever way it came.
+    const bool watch = kind == "--watch" || code.ends_with(WATCH_SUFFIX);
+    if (code.ends_with(WATCH_SUFFIX)) code.resize(code.size() - WATCH_SUFFIX.size());
     if (!net::IsValidRoomCode(code)) {
       problem = "not a game code (six letters): " + code;
       return std::nullopt;
     }
-    asked.request.kind = online::OnlineRequest::Kind::JOIN;
+    asked.request.kind =
+        watch ? online::OnlineRequest::Kind::WATCH : online::OnlineRequest::Kind::JOIN;
     asked.request.code = code;
   }
   return asked;
@@ -73,8 +73,12 @@ int PageOnline::Run(const Request& request, const std::function<void(const std::
   online::OnlineNotes notes;
   notes.status = [](const std::string& status) { ballista_online_status(status.c_str()); };
   notes.announceLink = [](const std::string& gameLink) { ballista_online_link(gameLink.c_str()); };
+  notes.announceWatchLink = [](const std::string& watchLink) {
+    ballista_online_watch_link(watchLink.c_str());
+  };
   notes.outcome = [](const std::string& outcome) { ballista_online_outcome(outcome.c_str()); };
   notes.report = report;
+  ballista_online_started(request.request.kind == online::OnlineRequest::Kind::WATCH);
   return online::RunOnlineProgram(host_, link, request.request, notes);
 }
 

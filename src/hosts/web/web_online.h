@@ -25,8 +25,9 @@ class PageOnline {
   PageOnline& operator=(const PageOnline&) = delete;
 
   // Reads what the page asks: `kind` "--create" with the page's address,
-  // or "--join" with the page's address and #CODE after it. Nothing, with
-  // `problem` set, for anything else.
+  // or "--join" or "--watch" with the page's address and #CODE after it
+  // (#CODE-watch watches either way). Nothing, with `problem` set, for
+  // anything else.
   static std::optional<Request> Read(const std::string& kind, const std::string& link,
                                      std::string& problem);
   // Takes a request while the program runs: returns the problem, or "" and
@@ -42,11 +43,14 @@ class PageOnline {
   std::optional<Request> requested_;
 };
 
-// The page's side (web_online.js): the link of a room opened here, the
-// set's waits ("Waiting for Bob: 85 s", "" when there is none), and how the
-// set ended.
+// The page's side (web_online.js): that an online run (watching or not)
+// has begun, the links of a room opened here (to play, to watch), the set's
+// waits ("Waiting for Bob: 85 s", "" when there is none), and how the set
+// ended.
 extern "C" {
+void ballista_online_started(bool watching);
 void ballista_online_link(const char* link);
+void ballista_online_watch_link(const char* link);
 void ballista_online_status(const char* status);
 void ballista_online_outcome(const char* outcome);
 }

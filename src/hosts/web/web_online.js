@@ -1,8 +1,16 @@
 // The program's side of the online panel (online_panel.js), which hears
 // through the page's Module. Linked with --js-library.
 mergeInto(LibraryManager.library, {
+  ballista_online_started: function(watching) {
+    var hear = Module['onOnlineStarted'];
+    if (hear) hear(!!watching);
+  },
   ballista_online_link: function(link) {
     var hear = Module['onOnlineLink'];
+    if (hear) hear(UTF8ToString(link));
+  },
+  ballista_online_watch_link: function(link) {
+    var hear = Module['onOnlineWatchLink'];
     if (hear) hear(UTF8ToString(link));
   },
   ballista_online_status: function(status) {

@@ -13,6 +13,7 @@
 #include "config/settings.h"
 #include "desktop_machine.h"
 #include "online/game_link.h"
+#include "online/set_start.h"
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
 #include "program/start_up.h"

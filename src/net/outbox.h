@@ -18,6 +18,10 @@ struct Action {
   Kind kind = Kind::Send;
   ConnectionId connection = 0;
   std::string text;
+  // Part of a newcomer's catch-up: sent all at once, however long the set
+  // has run, so a transport that cuts off readers who fall behind does not
+  // count it (the room's capped log bounds it).
+  bool catchUp = false;
   bool operator==(const Action&) const = default;
 };
 
@@ -25,6 +29,9 @@ class Outbox {
  public:
   void Send(ConnectionId connection, const ServerMessage& message) {
     actions_.push_back({Action::Kind::Send, connection, Serialize(message)});
+  }
+  void SendCatchUp(ConnectionId connection, const ServerMessage& message) {
+    actions_.push_back({Action::Kind::Send, connection, Serialize(message), true});
   }
   void Close(ConnectionId connection) { actions_.push_back({Action::Kind::Close, connection, ""}); }
   // One line for the server's log.

@@ -102,17 +102,17 @@ std::optional<int> Room::Rejoin(ConnectionId connection, const Token& token, dou
 void Room::CatchUp(ConnectionId connection, double now, Outbox& out) const {
   for (int side : {LEFT_SIDE, RIGHT_SIDE}) {
     const Seat& seat = seats_[side - 1];
-    if (seat.taken) out.Send(connection, PeerJoined{side, seat.name});
+    if (seat.taken) out.SendCatchUp(connection, PeerJoined{side, seat.name});
   }
-  if (started_) out.Send(connection, StartMessage());
-  for (const LogEntry& entry : log_) out.Send(connection, MessageOf(entry));
+  if (started_) out.SendCatchUp(connection, StartMessage());
+  for (const LogEntry& entry : log_) out.SendCatchUp(connection, MessageOf(entry));
   for (int side : {LEFT_SIDE, RIGHT_SIDE}) {
     const Seat& seat = seats_[side - 1];
     if (seat.taken && !seat.connection) {
-      out.Send(connection, PeerWaiting{side, SecondsLeft(seat, now)});
+      out.SendCatchUp(connection, PeerWaiting{side, SecondsLeft(seat, now)});
     }
   }
-  out.Send(connection, Live{});
+  out.SendCatchUp(connection, Live{});
 }
 
 std::optional<ErrorReason> Room::Input(int side, const InputEvent& event, Outbox& out) {

@@ -35,7 +35,9 @@ namespace websocket = beast::websocket;
 using tcp = asio::ip::tcp;
 using Seconds = std::chrono::duration<double>;
 
-// A connection whose reader falls this far behind is cut off.
+// A connection whose reader falls this far behind the live set is cut off.
+// A newcomer's catch-up is not counted: it comes all at once, up to a whole
+// log of the room's, before a byte of it can have been read.
 constexpr std::size_t MAX_QUEUED_BYTES = 256 * 1024;
 constexpr int MAX_REQUESTS_PER_CONNECTION = 100;
 constexpr std::size_t MAX_REQUEST_HEADER = 8192;
@@ -79,7 +81,7 @@ class Player : public std::enable_shared_from_this<Player> {
       : server_(server), id_(id), slot_(std::move(slot)), ws_(std::move(stream)) {}
 
   void Accept(const http::request<http::empty_body>& request);
-  void Send(std::string text);
+  void Send(std::string text, bool catchUp);
   // Closes once everything queued has been written.
   void Close();
   // Cuts the connection at once.
@@ -95,8 +97,12 @@ class Player : public std::enable_shared_from_this<Player> {
   AddressSlot slot_;
   websocket::stream<ByteStream> ws_;
   beast::flat_buffer buffer_;
-  std::deque<std::string> queue_;
-  std::size_t queued_ = 0;
+  struct Queued {
+    std::string text;
+    bool catchUp;
+  };
+  std::deque<Queued> queue_;
+  std::size_t queued_ = 0;  // live bytes, not the catch-up's
   bool open_ = false;
   bool writing_ = false;
   bool closing_ = false;
@@ -249,26 +255,27 @@ void Player::Read() {
   });
 }
 
-void Player::Send(std::string text) {
+void Player::Send(std::string text, bool catchUp) {
   if (finished_ || closing_) return;
-  queued_ += text.size();
+  if (!catchUp) queued_ += text.size();
   if (queued_ > MAX_QUEUED_BYTES) {
     LogLine("cut off a connection from " + slot_.Key() + " that does not read");
     closing_ = true;
     Abort();
     return;
   }
-  queue_.push_back(std::move(text));
+  queue_.push_back({std::move(text), catchUp});
   if (open_ && !writing_) Write();
 }
 
 void Player::Write() {
   writing_ = true;
-  ws_.async_write(asio::buffer(queue_.front()),
+  ws_.async_write(asio::buffer(queue_.front().text),
                   [self = shared_from_this()](beast::error_code error, std::size_t) {
                     self->writing_ = false;
                     if (error) return self->Abort();
-                    self->queued_ -= self->queue_.front().size();
+                    const Queued& sent = self->queue_.front();
+                    if (!sent.catchUp) self->queued_ -= sent.text.size();
                     self->queue_.pop_front();
                     if (!self->queue_.empty()) return self->Write();
                     if (self->closing_) self->Close();
@@ -537,7 +544,7 @@ void Server::Flush() {
     if (found == players_.end()) continue;
     const std::shared_ptr<Player> player = found->second;
     if (action.kind == net::Action::Kind::Send) {
-      player->Send(std::move(action.text));
+      player->Send(std::move(action.text), action.catchUp);
     } else {
       player->Close();
     }

@@ -59,6 +59,7 @@ field() { sed -n "/^\[${2:-Desktop Entry}\]/,/^\[/s/^$1=//p" "$desktop"; }
 # The launcher's menu reaches the online game without a command line.
 [ "$(field Exec 'Desktop Action host')" = "ballista --host" ] || fail "no action hosts a game"
 [ "$(field Exec 'Desktop Action join')" = "ballista --join" ] || fail "no action joins a game"
+[ "$(field Exec 'Desktop Action watch')" = "ballista --watch" ] || fail "no action watches a game"
 # SDL names the window's class after the executable.
 [ "$(field StartupWMClass)" = ballista ] || fail "StartupWMClass= is '$(field StartupWMClass)'"
 [ "$(field Categories)" = "Game;StrategyGame;" ] || fail "Categories= is '$(field Categories)'"

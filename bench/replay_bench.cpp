@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "battle/battlefield_drawing.h"
@@ -122,10 +121,11 @@ void BM_VerifyReplay(benchmark::State& state) {
   }
   for (auto _ : state) {
     HeadlessHost host;
-    std::ostringstream out;
-    std::ostringstream err;
-    if (RunReplay(host, path, ReplayRun::VERIFY, out, err) != 0) {
-      state.SkipWithError(err.str().c_str());
+    std::string err;
+    if (RunReplay(
+            host, path, ReplayRun::VERIFY, [](const std::string&) {},
+            [&err](const std::string& lines) { err += lines; }) != 0) {
+      state.SkipWithError(err.c_str());
       break;
     }
   }

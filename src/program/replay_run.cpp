@@ -1,7 +1,5 @@
 #include "program/replay_run.h"
 
-#include <ostream>
-
 #include "core/game.h"
 #include "program/main_loop.h"
 #include "program/start_up.h"
@@ -11,30 +9,30 @@
 
 namespace {
 
-void ReportRound(const Game& game, const ReplayHeader& header, std::ostream& out) {
+void ReportRound(const Game& game, const ReplayHeader& header, const ReplayReport& out) {
   const GameState& s = game.state;
   const int winner = s.roundWinner == 2 ? 2 : 1;
-  out << "Round " << s.roundNumber << ": " << header.names[winner - 1] << " wins, "
-      << s.menLeft[winner] << " men left; rounds won " << s.roundsWon[1] << "-" << s.roundsWon[2]
-      << "\n";
+  out("Round " + std::to_string(s.roundNumber) + ": " + header.names[winner - 1] + " wins, " +
+      std::to_string(s.menLeft[winner]) + " men left; rounds won " +
+      std::to_string(s.roundsWon[1]) + "-" + std::to_string(s.roundsWon[2]) + "\n");
 }
 
-void ReportRatings(const Game& game, const ReplayHeader& header, std::ostream& out) {
+void ReportRatings(const Game& game, const ReplayHeader& header, const ReplayReport& out) {
   const GameState& s = game.state;
-  out << "Final rating: " << header.names[0] << " " << s.setRating[1] << ", " << header.names[1]
-      << " " << s.setRating[2] << "\n";
+  out("Final rating: " + header.names[0] + " " + std::to_string(s.setRating[1]) + ", " +
+      header.names[1] + " " + std::to_string(s.setRating[2]) + "\n");
 }
 
 }  // namespace
 
-int RunReplay(Host& host, const std::string& path, ReplayRun run, std::ostream& out,
-              std::ostream& err, const std::function<void(int, bool)>& onPace) {
+int RunReplay(Host& host, const std::string& path, ReplayRun run, const ReplayReport& out,
+              const ReplayReport& err, const std::function<void(int, bool)>& onPace) {
   std::string bytes;
   try {
     bytes = ReadReplayFile(path);
     CheckReplay(bytes);
   } catch (const ReplayError& error) {
-    err << "ballista: " << path << ": " << error.what() << "\n";
+    err("ballista: " + path + ": " + error.what() + "\n");
     return 1;
   }
   TraceFromEnvironment trace(host);
@@ -53,16 +51,16 @@ int RunReplay(Host& host, const std::string& path, ReplayRun run, std::ostream& 
       PlayBattlefieldSet(game);
       replay.Finish(game);
     } catch (const ReplayStopped&) {
-      if (run == ReplayRun::VERIFY) out << "The set was cut short when it was played.\n";
+      if (run == ReplayRun::VERIFY) out("The set was cut short when it was played.\n");
       return 0;
     }
     if (run == ReplayRun::VERIFY) ReportRatings(game, header, out);
     return 0;
   } catch (const ReplayMismatch& mismatch) {
-    err << "ballista: " << path << ": round " << mismatch.round << ", shot " << mismatch.shot
-        << ": " << mismatch.reason << "\n";
+    err("ballista: " + path + ": round " + std::to_string(mismatch.round) + ", shot " +
+        std::to_string(mismatch.shot) + ": " + mismatch.reason + "\n");
   } catch (const ReplayError& error) {
-    err << "ballista: " << path << ": " << error.what() << "\n";
+    err("ballista: " + path + ": " + error.what() + "\n");
   } catch (const HostClosed&) {
     return 0;
   }

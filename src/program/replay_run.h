@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <iosfwd>
 #include <string>
 
 class Host;
@@ -10,10 +9,15 @@ class Host;
 // it as fast as the host allows and reports every round and the ratings.
 enum class ReplayRun { WATCH, VERIFY };
 
+// Takes RunReplay's report, whole lines at a time. Not a stream, so that the
+// browser's build, which has no console, links no iostreams.
+using ReplayReport = std::function<void(const std::string& lines)>;
+
 // Plays the replay file `path` on `host` and returns the exit status: 0 when
 // it played to its end (or the viewer ended it), 1 when the file is refused
 // or the set departs from its recording, which `err` then names with the file
 // and, for a departure, the round and shot. Writes no file. `onPace` hears
 // of the pace (1, 4, 16) and of pausing, for the host to show.
-int RunReplay(Host& host, const std::string& path, ReplayRun run, std::ostream& out,
-              std::ostream& err, const std::function<void(int pace, bool paused)>& onPace = {});
+int RunReplay(Host& host, const std::string& path, ReplayRun run, const ReplayReport& out,
+              const ReplayReport& err,
+              const std::function<void(int pace, bool paused)>& onPace = {});

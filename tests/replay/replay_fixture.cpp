@@ -4,7 +4,6 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
-#include <sstream>
 
 #include "program/replay_run.h"
 #include "program/set_recording.h"
@@ -133,12 +132,10 @@ std::string RecordedRun::PlaySet() {
 ReplayedRun Replay(const std::string& path) {
   HeadlessHost host;
   WaitTraceHost trace(host);
-  std::ostringstream out;
-  std::ostringstream err;
   ReplayedRun run;
-  run.status = RunReplay(trace, path, ReplayRun::VERIFY, out, err);
-  run.out = out.str();
-  run.err = err.str();
+  run.status = RunReplay(
+      trace, path, ReplayRun::VERIFY, [&run](const std::string& lines) { run.out += lines; },
+      [&run](const std::string& lines) { run.err += lines; });
   run.trace = trace.Lines();
   return run;
 }

@@ -1,6 +1,5 @@
 #include <cstdio>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,14 @@ std::string FolderToMention(const CommandLine& line) {
   }
 }
 
+void ToStdout(const std::string& lines) {
+  std::fputs(lines.c_str(), stdout);
+}
+
+void ToStderr(const std::string& lines) {
+  std::fputs(lines.c_str(), stderr);
+}
+
 // "Ballista - replay x4", paused or not, for the window's title.
 std::string ReplayTitle(int pace, bool paused) {
   return std::string("Ballista - replay x") + std::to_string(pace) + (paused ? " (paused)" : "");
@@ -44,7 +51,7 @@ int WatchReplay(const CommandLine& line) {
   try {
     host.Open(line.fullscreen);
     host.SetTitle(ReplayTitle(1, false));
-    return RunReplay(host, *line.replay, ReplayRun::WATCH, std::cout, std::cerr,
+    return RunReplay(host, *line.replay, ReplayRun::WATCH, ToStdout, ToStderr,
                      [&host](int pace, bool paused) { host.SetTitle(ReplayTitle(pace, paused)); });
   } catch (const std::exception& error) {
     host.ReportError(std::string("Ballista: ") + error.what());
@@ -72,7 +79,7 @@ int main(int argc, char** argv) {
   }
   if (line.verifyReplay) {
     HeadlessHost host;
-    return RunReplay(host, *line.verifyReplay, ReplayRun::VERIFY, std::cout, std::cerr);
+    return RunReplay(host, *line.verifyReplay, ReplayRun::VERIFY, ToStdout, ToStderr);
   }
   if (line.replay) return WatchReplay(line);
 

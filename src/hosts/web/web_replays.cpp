@@ -2,8 +2,6 @@
 
 #include <emscripten/emscripten.h>
 
-#include <sstream>
-
 #include "hosts/web/web_host.h"
 #include "program/replay_run.h"
 #include "replay/replay_store.h"
@@ -41,15 +39,16 @@ std::optional<std::string> PageReplays::Take() {
 }
 
 void PageReplays::Play(const std::string& path) {
-  std::ostringstream out;
-  std::ostringstream err;
+  std::string error;
   ballista_replay_state(path.c_str(), 1, 0, "");
-  RunReplay(host_, path, ReplayRun::WATCH, out, err, [&path](int pace, bool paused) {
-    ballista_replay_state(path.c_str(), pace, paused ? 1 : 0, "");
-  });
+  RunReplay(
+      host_, path, ReplayRun::WATCH, [](const std::string&) {},
+      [&error](const std::string& lines) { error += lines; },
+      [&path](int pace, bool paused) {
+        ballista_replay_state(path.c_str(), pace, paused ? 1 : 0, "");
+      });
   host_.TakeInterrupt();
   host_.Detach();
-  std::string error = err.str();
   while (!error.empty() && error.back() == '\n') error.pop_back();
   ballista_replay_state("", 1, 0, error.c_str());
 }

@@ -1,5 +1,6 @@
 #include "replay/replay_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 #include "pc/files.h"
@@ -33,13 +33,29 @@ std::string Tidy(const std::string& name) {
   return tidy.empty() ? "player" : tidy;
 }
 
+bool IsFolder(const std::string& name) {
+  struct stat info {};
+  return ::stat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// POSIX calls rather than std::filesystem, which would add a quarter of the
+// browser's download for these three uses. None is found when the folder is not.
 std::vector<std::string> KeptReplays() {
   std::vector<std::string> names;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(REPLAY_FOLDER, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with(REPLAY_EXTENSION) && entry.is_regular_file(error)) names.push_back(name);
+  DIR* dir = ::opendir(REPLAY_FOLDER);
+  if (dir == nullptr) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!name.ends_with(REPLAY_EXTENSION)) continue;
+    // The entry's type saves a look at each file; a link is followed.
+    struct stat info {};
+    const bool regular = entry->d_type == DT_REG ||
+                         ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                          ::stat((std::string(REPLAY_FOLDER) + "/" + name).c_str(), &info) == 0 &&
+                          S_ISREG(info.st_mode));
+    if (regular) names.push_back(name);
   }
+  ::closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -51,8 +67,7 @@ void RemoveOldest() {
   if (names.size() <= static_cast<std::size_t>(KEPT_REPLAYS)) return;
   const std::size_t surplus = names.size() - KEPT_REPLAYS;
   for (std::size_t i = 0; i < surplus; ++i) {
-    std::error_code error;
-    std::filesystem::remove(std::filesystem::path(REPLAY_FOLDER) / names[i], error);
+    ::unlink((std::string(REPLAY_FOLDER) + "/" + names[i]).c_str());
   }
 }
 
@@ -69,9 +84,12 @@ std::string ReplayFileName(const ReplayHeader& header) {
 
 std::string SaveReplay(const std::string& bytes) {
   const ReplayReader reader(bytes);
-  std::error_code error;
-  std::filesystem::create_directory(REPLAY_FOLDER, error);
-  if (error) throw FileError(REPLAY_FOLDER, error.message());
+  if (::mkdir(REPLAY_FOLDER, 0777) != 0) {
+    const int reason = errno;
+    if (reason != EEXIST || !IsFolder(REPLAY_FOLDER)) {
+      throw FileError(REPLAY_FOLDER, std::strerror(reason));
+    }
+  }
   // Games saving in this folder at once (two windows, an online set's two
   // sides) choose a free name and take it one at a time.
   const FileLock lock(std::string(REPLAY_FOLDER) + "/" + SAVE_LOCK, REPLAY_FOLDER,

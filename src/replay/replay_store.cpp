@@ -60,12 +60,12 @@ std::vector<std::string> KeptReplays() {
   return names;
 }
 
-// The oldest beyond the newest 200 go; one that will not go is left for the
-// next save to try again.
-void RemoveOldest() {
+// The oldest beyond the newest `kept` go; one that will not go is left for
+// the next save to try again.
+void RemoveOldest(std::size_t kept) {
   const std::vector<std::string> names = KeptReplays();
-  if (names.size() <= static_cast<std::size_t>(KEPT_REPLAYS)) return;
-  const std::size_t surplus = names.size() - KEPT_REPLAYS;
+  if (names.size() <= kept) return;
+  const std::size_t surplus = names.size() - kept;
   for (std::size_t i = 0; i < surplus; ++i) {
     ::unlink((std::string(REPLAY_FOLDER) + "/" + names[i]).c_str());
   }
@@ -101,8 +101,10 @@ std::string SaveReplay(const std::string& bytes) {
   for (int n = 2; FileExists(name); ++n) {
     name = stem + "-" + std::to_string(n) + REPLAY_EXTENSION;
   }
+  // Room is made first, so that a save stopped anywhere leaves no more than
+  // the newest 200.
+  RemoveOldest(static_cast<std::size_t>(KEPT_REPLAYS) - 1);
   ReplaceFile(name, bytes);
-  RemoveOldest();
   return name;
 }
 

@@ -6,7 +6,6 @@
 // and take no memory beyond a few times the file's.
 
 #include <cstdint>
-#include <sstream>
 #include <string>
 
 #include "fuzz_support.h"
@@ -46,11 +45,12 @@ void Play(const std::string& bytes) {
   fuzz::WriteBytes("fuzzed.replay", reinterpret_cast<const std::uint8_t*>(bytes.data()),
                    bytes.size());
   HeadlessHost host;
-  std::ostringstream out;
-  std::ostringstream err;
-  const int status = RunReplay(host, "fuzzed.replay", ReplayRun::VERIFY, out, err);
+  std::string err;
+  const int status = RunReplay(
+      host, "fuzzed.replay", ReplayRun::VERIFY, [](const std::string&) {},
+      [&err](const std::string& lines) { err += lines; });
   FUZZ_REQUIRE(status == 0 || status == 1);
-  FUZZ_REQUIRE(status == 0 || err.str().find("fuzzed.replay: ") != std::string::npos);
+  FUZZ_REQUIRE(status == 0 || err.find("fuzzed.replay: ") != std::string::npos);
 }
 
 }  // namespace

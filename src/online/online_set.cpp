@@ -1,6 +1,7 @@
 #include "online/online_set.h"
 
 #include <cstdio>
+#include <functional>
 #include <variant>
 
 #include "core/game.h"
@@ -75,6 +76,28 @@ std::string SaveKept(const std::string& bytes) {
   }
 }
 
+// Plays the battlefield set the host has begun and keeps its replay. `ended`
+// judges a set that ran to its end or was ended with Esc and says how its
+// replay ends; a broken set's replay plays as far as the set went, like a
+// window closed mid-set.
+OnlineResult PlayAndKeep(Game& game, LockstepHost& host,
+                         const std::function<ReplayEnd(OnlineResult&)>& ended) {
+  OnlineResult result;
+  ReplayEnd end = ReplayEnd::CLOSED;
+  try {
+    PlayBattlefieldSet(game);
+    end = ended(result);
+  } catch (const SetBroken& broken) {
+    result.outcome = OnlineOutcome::BROKEN;
+    result.message = broken.message;
+  } catch (const HostClosed&) {
+    SaveKept(host.EndSet(game, ReplayEnd::CLOSED));
+    throw;
+  }
+  result.replay = SaveKept(host.EndSet(game, end));
+  return result;
+}
+
 }  // namespace
 
 Seat OpenRoom(Inbox& inbox, const std::string& name, const net::SetSettings& settings,
@@ -117,25 +140,13 @@ WatchedStart WatchRoom(Inbox& inbox, const net::RoomCode& code, const KeepWaitin
 
 OnlineResult PlayOnlineSet(Game& game, LockstepHost& host, const Seat& seat,
                            const net::SetStart& start) {
-  OnlineResult result;
   // The online set is set 1 on both screens; this machine's count goes on after it.
   const int setNumber = game.state.setNumber;
   host.KeepSeat(seat.code, seat.token);
   host.BeginSet(game, seat.side, start);
-  ReplayEnd end = ReplayEnd::COMPLETE;
-  try {
-    PlayBattlefieldSet(game);
-    if (game.state.quitRequested != 0) end = ReplayEnd::QUIT;
-  } catch (const SetBroken& broken) {
-    result.outcome = OnlineOutcome::BROKEN;
-    result.message = broken.message;
-    // Its replay plays as far as the set went, like a window closed mid-set.
-    end = ReplayEnd::CLOSED;
-  } catch (const HostClosed&) {
-    SaveKept(host.EndSet(game, ReplayEnd::CLOSED));
-    throw;
-  }
-  result.replay = SaveKept(host.EndSet(game, end));
+  OnlineResult result = PlayAndKeep(game, host, [&game](OnlineResult&) {
+    return game.state.quitRequested != 0 ? ReplayEnd::QUIT : ReplayEnd::COMPLETE;
+  });
   game.state.setNumber = setNumber + 1;
   if (result.outcome != OnlineOutcome::BROKEN && host.ResultAgreed()) {
     result.outcome = OnlineOutcome::RECORDED;
@@ -144,39 +155,28 @@ OnlineResult PlayOnlineSet(Game& game, LockstepHost& host, const Seat& seat,
 }
 
 OnlineResult WatchOnlineSet(Game& game, LockstepHost& host, const WatchedStart& watched) {
-  OnlineResult result;
   // The set shown is the players'; the watcher's own settings and choice of
   // players come back after it, and its set count stays.
   GameState& state = game.state;
   const GameState before = state;
   host.BeginSet(game, LockstepHost::WATCHING, watched.start);
   if (!watched.live) host.CatchUpToLive();
-  ReplayEnd end = ReplayEnd::COMPLETE;
-  try {
-    PlayBattlefieldSet(game);
+  OnlineResult result = PlayAndKeep(game, host, [&](OnlineResult& ended) {
     // A player's Esc ended it: no result is coming.
     if (state.quitRequested != 0) {
-      result.outcome = OnlineOutcome::ENDED;
-      end = ReplayEnd::QUIT;
-    } else {
-      result.outcome = OnlineOutcome::WATCHED;
-      if (const auto found = host.AwaitResult(RESULT_WAIT_SECONDS)) result.rounds = found->rounds;
-      const std::array<std::uint32_t, 2> seen = {static_cast<std::uint32_t>(state.roundsWon[1]),
-                                                 static_cast<std::uint32_t>(state.roundsWon[2])};
-      if (result.rounds && *result.rounds != seen) {
-        result.outcome = OnlineOutcome::BROKEN;
-        result.message = "The server's referee found another result than this game showed.";
-      }
+      ended.outcome = OnlineOutcome::ENDED;
+      return ReplayEnd::QUIT;
     }
-  } catch (const SetBroken& broken) {
-    result.outcome = OnlineOutcome::BROKEN;
-    result.message = broken.message;
-    end = ReplayEnd::CLOSED;
-  } catch (const HostClosed&) {
-    SaveKept(host.EndSet(game, ReplayEnd::CLOSED));
-    throw;
-  }
-  result.replay = SaveKept(host.EndSet(game, end));
+    ended.outcome = OnlineOutcome::WATCHED;
+    if (const auto found = host.AwaitResult(RESULT_WAIT_SECONDS)) ended.rounds = found->rounds;
+    const std::array<std::uint32_t, 2> seen = {static_cast<std::uint32_t>(state.roundsWon[1]),
+                                               static_cast<std::uint32_t>(state.roundsWon[2])};
+    if (ended.rounds && *ended.rounds != seen) {
+      ended.outcome = OnlineOutcome::BROKEN;
+      ended.message = "The server's referee found another result than this game showed.";
+    }
+    return ReplayEnd::COMPLETE;
+  });
   state.selectedNames = before.selectedNames;
   state.playerCount = before.playerCount;
   state.opponent = before.opponent;

@@ -116,25 +116,20 @@ double ReplayHost::SecondsSinceMidnight() {
 
 void ReplayHost::Step() {
   ++calls_;
-  // A set broken off between two steps (an online set, as a shot ended)
-  // stops at the next one.
-  if (hasNext_ && next_.kind == ReplayEvent::Kind::END && next_.end == ReplayEnd::CLOSED &&
-      calls_ > next_.call) {
-    throw ReplayStopped{};
-  }
-  // However the recording's events are ordered, the set stops with it.
-  if (calls_ > lastStep_) Mismatch("the set goes on past the end of its recording");
   while (hasNext_ && next_.kind == ReplayEvent::Kind::INPUT && next_.call == calls_) {
     pc_->Deliver(next_.input);
     Advance();
   }
-  if (!hasNext_) return;
-  if (next_.kind == ReplayEvent::Kind::INPUT && next_.call < calls_) {
-    Mismatch("the set went past the step where the recording gives it input");
-  }
-  if (next_.kind == ReplayEvent::Kind::END && next_.end == ReplayEnd::CLOSED &&
+  // A set closed at this step, or broken off before it (an online set, as
+  // a shot ended), stops here.
+  if (hasNext_ && next_.kind == ReplayEvent::Kind::END && next_.end == ReplayEnd::CLOSED &&
       calls_ >= next_.call) {
     throw ReplayStopped{};
+  }
+  // However the recording's events are ordered, the set stops with it.
+  if (calls_ > lastStep_) Mismatch("the set goes on past the end of its recording");
+  if (hasNext_ && next_.kind == ReplayEvent::Kind::INPUT && next_.call < calls_) {
+    Mismatch("the set went past the step where the recording gives it input");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "core/game.h"
+#include "input/key_codes.h"
 #include "online/set_start.h"
 #include "pc/pc.h"
 #include "replay/set_header.h"
@@ -272,7 +273,7 @@ bool LockstepHost::Take(const HostInput& input) {
   // On the other side's turn this machine's keys and clicks are not the
   // game's; a watcher's are never, but its Esc stops watching.
   if (RemoteInput()) {
-    if (side_ == WATCHING && input.kind == HostInput::Kind::CHARACTER && input.code == 27) {
+    if (side_ == WATCHING && input.kind == HostInput::Kind::CHARACTER && input.code == KEY_ESC) {
       stopWatching_ = true;
     }
     return true;

@@ -121,6 +121,7 @@ class Visitor : public std::enable_shared_from_this<Visitor> {
  private:
   void Read();
   void ReadRequest();
+  void ExpireAtHandshakeTime();
   void Handle();
   void Upgrade();
   void ServeFile();
@@ -316,8 +317,7 @@ Visitor::~Visitor() {
 void Visitor::Start() {
   // The TLS handshake and the first request share one deadline: a client
   // that never says hello is cut when one that sends half a request is.
-  stream_.Tcp().expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      Seconds(server_.Options().handshakeSeconds)));
+  ExpireAtHandshakeTime();
   stream_.AsyncHandshake([self = shared_from_this()](beast::error_code error) {
     if (!error) return self->ReadRequest();
     self->server_.HandshakeFailed(error);
@@ -326,11 +326,15 @@ void Visitor::Start() {
 }
 
 void Visitor::Read() {
-  // The whole request within the handshake time: a client that trickles its
-  // header in byte by byte gets no more time than one that sends nothing.
+  ExpireAtHandshakeTime();
+  ReadRequest();
+}
+
+// The whole request within the handshake time: a client that trickles its
+// header in byte by byte gets no more time than one that sends nothing.
+void Visitor::ExpireAtHandshakeTime() {
   stream_.Tcp().expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       Seconds(server_.Options().handshakeSeconds)));
-  ReadRequest();
 }
 
 void Visitor::ReadRequest() {

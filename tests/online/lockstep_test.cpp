@@ -5,17 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <future>
 #include <optional>
 #include <string>
-#include <thread>
 #include <variant>
 
 #include "core/game.h"
 #include "memory_server.h"
 #include "online/online_set.h"
 #include "online/referee.h"
+#include "play_pair.h"
 #include "players/player_file.h"
 #include "replay/replay_fixture.h"
 #include "replay/set_state.h"
@@ -109,18 +107,15 @@ TEST_F(LockstepTest, BothGamesPlayTheSameWholeSetAndBothRecordIt) {
   // neither its game nor the server.
   Machine late(server, "10.0.0.4");
   late.Prepare("Cy");
-  std::promise<std::string> opened;
+  Watchers watchers;
   online::WatchedStart lateStart;
-  std::thread lateThread([&] {
-    const std::string code = opened.get_future().get();
-    while (ShotsSent(server) < 2 * 8) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    WatchSet(late, code, lateStart);
-  });
+  watchers.Add([&](const std::string& code) { WatchSet(late, code, lateStart); },
+               [&] { return ShotsSent(server) >= 2 * 8; });
   PlayOneSet(ann, bob, [&](const std::string& code) {
     watcher.Send(net::Watch{.code = code});
-    opened.set_value(code);
+    watchers.Opened(code);
   });
-  lateThread.join();
+  watchers.Join();
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   EXPECT_EQ(ann.result.outcome, OnlineOutcome::RECORDED) << ann.result.message;
@@ -243,15 +238,13 @@ TEST_F(LockstepTest, EscOnOneSideEndsTheSetOnBothAndNobodyRecordsIt) {
       stops.game.pc.keyboard.PushCharacter(27);
     }
   };
-  std::promise<std::string> opened;
-  std::shared_future<std::string> code = opened.get_future().share();
+  Watchers watchers;
   online::WatchedStart staysStart;
   online::WatchedStart stopsStart;
-  std::thread staysThread([&] { WatchSet(stays, code.get(), staysStart); });
-  std::thread stopsThread([&] { WatchSet(stops, code.get(), stopsStart); });
-  PlayOneSet(ann, bob, [&opened](const std::string& room) { opened.set_value(room); });
-  staysThread.join();
-  stopsThread.join();
+  watchers.Add([&](const std::string& code) { WatchSet(stays, code, staysStart); });
+  watchers.Add([&](const std::string& code) { WatchSet(stops, code, stopsStart); });
+  PlayOneSet(ann, bob, [&](const std::string& room) { watchers.Opened(room); });
+  watchers.Join();
   ASSERT_EQ(stays.failure, "");
   ASSERT_EQ(stops.failure, "");
   EXPECT_EQ(stays.result.outcome, OnlineOutcome::ENDED) << stays.result.message;
@@ -356,11 +349,11 @@ TEST_F(ShortSeatTest, AConnectionLostForGoodAbandonsTheSetOnBothSides) {
   // A watcher hears that Bob is away, then that the set is abandoned.
   Machine viewer(server, "10.0.0.3");
   viewer.Prepare("Cy");
-  std::promise<std::string> opened;
+  Watchers watchers;
   online::WatchedStart viewerStart;
-  std::thread viewerThread([&] { WatchSet(viewer, opened.get_future().get(), viewerStart); });
-  PlayOneSet(ann, bob, [&opened](const std::string& room) { opened.set_value(room); });
-  viewerThread.join();
+  watchers.Add([&](const std::string& code) { WatchSet(viewer, code, viewerStart); });
+  PlayOneSet(ann, bob, [&](const std::string& room) { watchers.Opened(room); });
+  watchers.Join();
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   ASSERT_EQ(viewer.failure, "");

@@ -6,10 +6,13 @@
 // or why it failed.
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "online/lockstep_host.h"
 #include "online/online_set.h"
@@ -52,3 +55,45 @@ void PlayPair(Machine& ann, Machine& bob, const std::function<void(const std::st
   left.join();
   right.join();
 }
+
+// Watchers on threads of their own, each starting once the room's code is
+// known and its `ready` says so (asked for a minute at the most); a room
+// that was never opened starts none. Every thread is joined by Join, or
+// when the watchers go.
+class Watchers {
+ public:
+  using Watch = std::function<void(const std::string& code)>;
+  Watchers() = default;
+  Watchers(const Watchers&) = delete;
+  Watchers& operator=(const Watchers&) = delete;
+  ~Watchers() { Join(); }
+
+  void Add(Watch watch, std::function<bool()> ready = {}) {
+    threads_.emplace_back([this, watch = std::move(watch), ready = std::move(ready)] {
+      const std::string code = code_.get();
+      if (code.empty()) return;
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+      while (ready && !ready() && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      watch(code);
+    });
+  }
+  // The room's code, as PlayPair's `opened` hears it.
+  void Opened(const std::string& code) { Tell(code); }
+  void Join() {
+    Tell("");
+    for (std::thread& thread : threads_) {
+      if (thread.joinable()) thread.join();
+    }
+  }
+
+ private:
+  void Tell(const std::string& code) {
+    std::call_once(told_, [&] { promise_.set_value(code); });
+  }
+  std::promise<std::string> promise_;
+  std::shared_future<std::string> code_ = promise_.get_future().share();
+  std::once_flag told_;
+  std::vector<std::thread> threads_;
+};

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
 #include <string>
 #include <thread>
 
@@ -14,6 +12,7 @@
 #include "desktop_machine.h"
 #include "online/game_link.h"
 #include "online/set_start.h"
+#include "play_pair.h"
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
 #include "program/start_up.h"
@@ -29,44 +28,34 @@ TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
   const std::string port = std::to_string(server.Port());
   DesktopMachine ann("127.0.0.1", port);
   DesktopMachine bob("127.0.0.1", port);
-  StartUp(ann.game);
+  ann.Prepare("Ann");
+  // Bob is not on this scoresheet: his game adds him to record the set.
   StartUp(bob.game);
-  LoadSettings(ann.game);
   LoadSettings(bob.game);
-  AddPlayerIfNew(ann.game, "Ann");
   // A desktop watcher comes in once the players have pressed some keys each
   // (shots and prompts), and sees the set to its end from the catch-up on;
   // Enter at every wait of its own reaches nothing but its final screens.
   DesktopMachine watcher("127.0.0.1", port);
   StartUp(watcher.game);
   LoadSettings(watcher.game);
-  std::promise<std::string> code;
-  std::shared_future<std::string> opened = code.get_future().share();
+  Watchers watchers;
   online::WatchedStart watched;
-  std::thread watching([&] {
-    const std::string room = opened.get();
-    if (room.empty()) return;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while ((ann.player.presses < 12 || bob.player.presses < 12) &&
-           std::chrono::steady_clock::now() < giveUp) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    try {
-      watched = online::WatchRoom(watcher.inbox, room, {});
-      watcher.result = online::WatchOnlineSet(watcher.game, watcher.lockstep, watched);
-    } catch (const online::SetBroken& broken) {
-      watcher.failure = broken.message;
-    }
-  });
-  bool told = false;
+  watchers.Add(
+      [&](const std::string& room) {
+        try {
+          watched = online::WatchRoom(watcher.inbox, room, {});
+          watcher.result = online::WatchOnlineSet(watcher.game, watcher.lockstep, watched);
+        } catch (const online::SetBroken& broken) {
+          watcher.failure = broken.message;
+        }
+      },
+      [&] { return ann.player.presses >= 12 && bob.player.presses >= 12; });
   PlayThroughServer(ann, bob, [&](const std::string& link) {
     std::string problem;
     const auto parsed = online::ParseGameLink(link, problem);
-    code.set_value(parsed ? parsed->code : "");
-    told = true;
+    watchers.Opened(parsed ? parsed->code : "");
   });
-  if (!told) code.set_value("");
-  watching.join();
+  watchers.Join();
   ASSERT_EQ(ann.failure, "");
   ASSERT_EQ(bob.failure, "");
   EXPECT_EQ(ann.result.outcome, online::OnlineOutcome::RECORDED) << ann.result.message;

@@ -66,9 +66,18 @@ class ServerFaultTest : public ::testing::Test {
 
   // A set that did not end when it should is ended by the server's death,
   // within the reconnect window, rather than hold the test for ever.
-  void TearDown() override {
-    if (playing.valid() && playing.wait_for(0s) != std::future_status::ready) server.Kill();
+  void TearDown() override { EndTheSet(); }
+  void EndTheSet() {
+    if (!playing.valid()) return;
+    if (playing.wait_for(0s) != std::future_status::ready) server.Kill();
+    playing.wait();
   }
+  // Declared after a test's own locals that the set's threads use: a test
+  // that returns early ends the set before they go.
+  struct EndsTheSetFirst {
+    ServerFaultTest& test;
+    ~EndsTheSetFirst() { test.EndTheSet(); }
+  };
 
   // Plays the set on threads of its own.
   void Start() {
@@ -122,6 +131,7 @@ TEST_F(ServerFaultTest, AServerStoppedMidSetTellsBothSidesWhichAbandonItAndRecor
   std::promise<std::string> code;
   bool announced = false;
   std::string annSaw;
+  const EndsTheSetFirst ending{*this};
   const auto desktopRun = [&] {
     StartUp(ann->game);
     // A new name on the scoresheet, chosen; Enter at every wait after.
@@ -223,6 +233,7 @@ TEST_P(CutConnectionTest, IsMadeAgainAndTheSetCompletesOnBothSides) {
   int shots = 0;
   bool bobsTurn = false;
   bool cut = false;
+  const EndsTheSetFirst ending{*this};
   const auto cutNow = [&] {
     cut = true;
     proxy.Sever();

@@ -257,10 +257,19 @@ TEST(TlsServer, ClientsThatDoNotSpeakTlsAreCutInTime) {
     ASSERT_TRUE(c.socket->SendBytes(c.sends)) << c.what;
   }
   for (Case& c : cases) {
-    const auto limit = began + (c.quick ? 1500ms : 4500ms);
-    EXPECT_TRUE(c.socket->ClosedBy(limit)) << c.what;
+    if (c.quick) {
+      EXPECT_TRUE(c.socket->ClosedBy(began + 1500ms)) << c.what;
+    }
+  }
+  // Each slow one is looked at once 2.5 s have passed, not only the first.
+  for (Case& c : cases) {
     if (!c.quick) {
-      EXPECT_GT(Clock::now() - began, 2500ms) << c.what << " was cut early";
+      EXPECT_FALSE(c.socket->ClosedBy(began + 2500ms)) << c.what << " was cut early";
+    }
+  }
+  for (Case& c : cases) {
+    if (!c.quick) {
+      EXPECT_TRUE(c.socket->ClosedBy(began + 4500ms)) << c.what;
     }
   }
   // A client that offers nothing newer than TLS 1.1 gets no connection.

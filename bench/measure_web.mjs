@@ -30,14 +30,27 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
+// Each file's size as built, gzipped, and as sent (its precompressed brotli copy).
+function FileSize(file) {
+  const data = fs.readFileSync(path.join(SITE, file));
+  return {raw: data.length, gzipped: zlib.gzipSync(data, {level: 9}).length,
+          sent: fs.statSync(path.join(SITE, `${file}.br`)).size};
+}
+
+// The two programs (the game alone, which a page loads unless it plays
+// online, and the game with online play), and the page's own files.
 function DownloadSize() {
-  const sizes = {};
-  for (const file of ['ballista.wasm', 'ballista.js', 'index.html']) {
-    const data = fs.readFileSync(path.join(SITE, file));
-    sizes[file] = {raw: data.length, gzipped: zlib.gzipSync(data, {level: 9}).length,
-                   sent: fs.statSync(path.join(SITE, `${file}.br`)).size};
+  const programs = {};
+  for (const program of ['ballista', 'ballista-online']) {
+    const files = Object.fromEntries(
+        ['wasm', 'js'].map((suffix) => [suffix, FileSize(`${program}.${suffix}`)]));
+    programs[program] = {files, gzipped: files.wasm.gzipped + files.js.gzipped,
+                         sent: files.wasm.sent + files.js.sent};
   }
-  return sizes;
+  const page = fs.readdirSync(SITE).filter(
+      (file) => /\.(html|css|js)$/.test(file) && !file.startsWith('ballista') && file !== 'sw.js');
+  const pageSent = page.reduce((sum, file) => sum + FileSize(file).sent, 0);
+  return {programs, page, pageSent};
 }
 
 async function FirstFrame(browser, url) {
@@ -196,15 +209,18 @@ async function AimingWait(url, hidden = false) {
 
 const {server, url} = await ServeSite();
 try {
-  const sizes = DownloadSize();
-  const total = sizes['ballista.wasm'].gzipped + sizes['ballista.js'].gzipped;
-  const sent = sizes['ballista.wasm'].sent + sizes['ballista.js'].sent;
+  const {programs, page, pageSent} = DownloadSize();
   console.log(`machine: ${os.cpus().length} x ${os.cpus()[0].model}, load ${os.loadavg()[0].toFixed(2)}`);
-  for (const [file, size] of Object.entries(sizes)) {
-    console.log(`download ${file}: ${size.raw} bytes, ${size.gzipped} gzipped, ${size.sent} sent (brotli)`);
+  const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB (${bytes} bytes)`;
+  for (const [program, size] of Object.entries(programs)) {
+    for (const [suffix, file] of Object.entries(size.files)) {
+      console.log(`download ${program}.${suffix}: ${file.raw} bytes, ${file.gzipped} gzipped, ` +
+                  `${file.sent} sent (brotli)`);
+    }
+    console.log(`download ${program} wasm + js gzipped: ${kib(size.gzipped)}`);
+    console.log(`download ${program} wasm + js as sent: ${kib(size.sent)}`);
   }
-  console.log(`download wasm + js gzipped: ${(total / 1024).toFixed(1)} KiB (${total} bytes)`);
-  console.log(`download wasm + js as sent: ${(sent / 1024).toFixed(1)} KiB (${sent} bytes)`);
+  console.log(`download the page's own files as sent (${page.join(', ')}): ${kib(pageSent)}`);
 
   if (MODE === '') {
     const profile = FreshProfile();

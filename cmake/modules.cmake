@@ -13,11 +13,12 @@ set(BALLISTA_SRC ${BALLISTA_ROOT}/src)
 include(${CMAKE_CURRENT_LIST_DIR}/font.cmake)
 
 # ballista_module(NAME FOLDER [PUBLIC libs...] [PRIVATE libs...]): a static
-# library of FOLDER's sources; a host's main is its program's, not the library's.
+# library of FOLDER's sources; a host's mains (main.cpp, KIND_main.cpp) are
+# its programs', not the library's.
 function(ballista_module name folder)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "PUBLIC;PRIVATE")
   file(GLOB sources CONFIGURE_DEPENDS ${BALLISTA_SRC}/${folder}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
+  list(FILTER sources EXCLUDE REGEX ".*/([a-z]+_)?main\\.cpp$")
   add_library(ballista_${name} STATIC ${sources})
   target_include_directories(ballista_${name} PUBLIC ${BALLISTA_SRC})
   target_link_libraries(ballista_${name} PUBLIC ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds Ballista for the browser into DIR (default build-web/site/): the page,
-# ballista.js and ballista.wasm, each also as .br and .gz. Installs Debian's
+# Builds Ballista for the browser into DIR (default build-web/site/): the page
+# and its two programs (ballista.js and .wasm, the game alone; ballista-online.js
+# and .wasm, the game with online play), each file also as .br and .gz. Installs Debian's
 # emscripten, brotli and gzip when missing.
 # Usage: scripts/build-web.sh [DIR]
 set -euo pipefail
@@ -14,12 +15,13 @@ work="$here/build-web"
 # only through NODE_PATH. The project's one build description, for wasm.
 export NODE_PATH=/usr/share/nodejs
 emcmake cmake -S "$here" -B "$work/wasm" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$work/wasm" -j"$(nproc)" --target ballista
+cmake --build "$work/wasm" -j"$(nproc)" --target ballista ballista-online
 
 # Emscripten cannot write its own page at -O2 here; the page is ours anyway.
 mkdir -p "$site"
-cp "$work/wasm/ballista.js" "$work/wasm/ballista.wasm" "$here/src/hosts/web/index.html" \
-  "$here/src/hosts/web/site.js" "$here/src/hosts/web/replays_panel.js" \
+cp "$work/wasm/ballista.js" "$work/wasm/ballista.wasm" "$work/wasm/ballista-online.js" \
+  "$work/wasm/ballista-online.wasm" "$here/src/hosts/web/index.html" \
+  "$here/src/hosts/web/site.js" "$here/src/hosts/web/start.js" "$here/src/hosts/web/replays_panel.js" \
   "$here/src/hosts/web/online_panel.js" "$here/src/hosts/web/site.css" \
   "$here/src/hosts/web/replays_panel.css" "$here/src/hosts/web/online_panel.css" \
   "$here/src/hosts/web/audio_worklet.js" "$site/"
@@ -39,12 +41,15 @@ cp "$work/icons/128x128/apps/ballista.png" "$site/icons/ballista-128.png"
 cp "$work/icons/256x256/apps/ballista.png" "$site/icons/ballista-256.png"
 
 # The service worker keeps every file of this build, under a version that
-# changes with any of them.
+# changes with any of them: the program with online play once it is first
+# used (a visitor who plays alone never fetches it), the rest at once.
 files=$(cd "$site" && find . -type f ! -name '*.br' ! -name '*.gz' ! -name sw.js | sed 's|^\./||' |
   LC_ALL=C sort)
 version=$(cd "$site" && echo "$files" | tr '\n' '\0' | xargs -0 sha256sum | sha256sum | cut -c1-16)
-list="[\"./\"$(echo "$files" | sed 's/.*/, "&"/' | tr -d '\n')]"
-sed -e "s|@SITE_VERSION@|$version|" -e "s|@SITE_FILES@|$list|" \
+quoted() { sed 's/.*/"&"/' | paste -sd, -; }
+now="[\"./\", $(echo "$files" | grep -v '^ballista-online\.' | quoted)]"
+later="[$(echo "$files" | grep '^ballista-online\.' | quoted)]"
+sed -e "s|@SITE_VERSION@|$version|" -e "s|@SITE_FILES@|$now|" -e "s|@SITE_LATER_FILES@|$later|" \
   "$here/src/hosts/web/service_worker.js" >"$site/sw.js"
 
 # Precompressed beside each file, for servers that send them as they are

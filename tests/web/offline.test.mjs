@@ -1,5 +1,6 @@
 // The site as an installed app: Chromium finds it installable, it starts
-// without a network after one visit, and a new build takes over at the next
+// without a network after one visit (the program with online play is kept
+// only once it has been fetched), and a new build takes over at the next
 // start with the saved settings kept.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -27,6 +28,22 @@ after(async () => {
   if (copy) fs.rmSync(copy, {recursive: true, force: true});
 });
 
+// The paths the service worker keeps.
+const kept = (page) => page.evaluate(async () => {
+  const paths = [];
+  for (const name of await caches.keys()) {
+    for (const request of await (await caches.open(name)).keys()) {
+      paths.push(new URL(request.url).pathname);
+    }
+  }
+  return paths;
+});
+
+const fetchedBytes = (page, file) => page.evaluate(async (name) => {
+  const answer = await fetch(name);
+  return answer.ok ? (await answer.arrayBuffer()).byteLength : -answer.status;
+}, file);
+
 const controlled = (page) =>
   page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
 
@@ -51,12 +68,18 @@ test('installable, and after one visit the game starts without the server', asyn
     // Served until the worker has kept every file.
     await game.page.reload();
     await controlled(game.page);
+    const first = await kept(game.page);
+    assert.ok(first.includes('/ballista.wasm'), first.join(' '));
+    assert.ok(!first.includes('/ballista-online.wasm'), first.join(' '));
+    await fetchedBytes(game.page, 'ballista-online.wasm');
   } finally {
     site.server.close();
     site.server.closeAllConnections();
   }
   await game.page.reload();
   await game.WaitFor('Game Configuration', 40);
+  const online = path.join(SITE, 'ballista-online.wasm');
+  assert.equal(await fetchedBytes(game.page, 'ballista-online.wasm'), fs.statSync(online).size);
   assert.deepEqual(game.problems, []);
   await game.page.close();
 });

@@ -15,6 +15,7 @@ import {after, before, test} from 'node:test';
 
 import {FreshProfile, GamePage, LaunchBrowser, ServeSite, sleep} from './page_driver.mjs';
 import {JoinOpponent, StartOpponent, StartServer} from './online_driver.mjs';
+import {OpenPanel, WaitListed} from './short_set.mjs';
 
 // The creator's game speed: the fastest flights keep the set short.
 const SPEED = 99;
@@ -63,7 +64,12 @@ async function WaitUntil(condition, what, seconds = 30) {
 
 // From the start of an online run: `name` (added when new) chooses themselves.
 async function ChooseYourself(game, name) {
-  await game.WaitFor('ScoreSheet & Player Selection', 60);
+  try {
+    await game.WaitFor('ScoreSheet & Player Selection', 60);
+  } catch (error) {
+    error.message += `\nthe online panel says: "${await panelStatus(game)}"`;
+    throw error;
+  }
   if (!new RegExp(` 1 +${name} `).test(await game.Text())) {
     await game.Keys('Insert');
     await game.WaitFor('Enter the new name below');
@@ -153,6 +159,73 @@ test('one browser creates a game in its panel and another joins by its link', as
   assert.match(bobOutcome, AGREED);
   assert.deepEqual(ann.problems, []);
   assert.deepEqual(bob.problems, []);
+});
+
+test('a page plays alone with the smaller program; a game created in a set keeps the set',
+     async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const fetched = [];
+  page.on('request', (request) => fetched.push(new URL(request.url()).pathname));
+  await page.setViewport({width: 1000, height: 700});
+  const game = new GamePage(page);
+  await page.goto(server.url);
+  await game.WaitFor('Game Configuration', 60);
+  assert.ok(fetched.includes('/ballista.wasm'), fetched.join(' '));
+  assert.deepEqual(fetched.filter((name) => name.startsWith('/ballista-online')), []);
+
+  await game.ChooseComputer();
+  await game.ToScoresheet();
+  await game.Keys('Insert');
+  await game.WaitFor('Enter the new name below');
+  await game.Type('Cleo');
+  await game.Keys('Enter');
+  await game.WaitFor(/ 1 +Cleo /);
+  await game.Keys('Enter');
+  await game.WaitFor(/Round +1/, 30);
+  await page.click('#online-toggle');
+  await WaitUntil(() => page.evaluate(() => !document.getElementById('online-actions').hidden),
+                  'the page never offered online play on its own server');
+  await page.click('#online-create');
+  // The page starts again with the program that plays online, which makes the game.
+  await ChooseYourself(game, 'Cleo');
+  await WaitUntil(() => page.evaluate(() => !document.getElementById('online-share').hidden),
+                  'the panel never showed the link of the game');
+  assert.ok(fetched.includes('/ballista-online.wasm'), fetched.join(' '));
+  assert.match(await panelStatus(game), /^Waiting for the other player/);
+  // The set played alone is kept, cut short, as closing the page would keep it.
+  await OpenPanel(game);
+  const [kept] = await WaitListed(game, 1);
+  assert.match(kept.name, /_Cleo_vs_Computer\.replay$/);
+  assert.deepEqual(game.problems, []);
+  await context.close();
+});
+
+test('a game asked for while the page is still starting is made once the game runs', async () => {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  // The program arrives late, as on a slow network.
+  await page.setRequestInterception(true);
+  page.on('request', (request) => {
+    if (new URL(request.url()).pathname !== '/ballista.wasm') {
+      request.continue();
+      return;
+    }
+    setTimeout(() => request.continue(), 3000);
+  });
+  await page.setViewport({width: 1000, height: 700});
+  const game = new GamePage(page);
+  await page.goto(server.url, {waitUntil: 'domcontentloaded'});
+  await page.click('#online-toggle');
+  await WaitUntil(() => page.evaluate(() => !document.getElementById('online-actions').hidden),
+                  'the page never offered online play on its own server');
+  await page.click('#online-create');
+  assert.match(await panelStatus(game), /^Ballista is starting; the game online follows\./);
+  await ChooseYourself(game, 'Dora');
+  await WaitUntil(() => page.evaluate(() => !document.getElementById('online-share').hidden),
+                  'the panel never showed the link of the game');
+  assert.deepEqual(game.problems, []);
+  await context.close();
 });
 
 test('a browser watches a set of two native players from its middle to the same end',

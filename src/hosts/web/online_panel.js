@@ -2,10 +2,12 @@
 // player through the Ballista server that served this page. A link's #CODE
 // joins that game as the program starts (#CODE-watch watches it); otherwise
 // the panel creates a game (and shows its links to pass on, to play and to
-// watch) or joins one by its code. Loaded after
-// site.js and before ballista.js, whose program it asks through
-// ballista_play_online (or, for a link, its arguments) and hears through
-// the page's Module.
+// watch) or joins one by its code. Loaded after site.js and before
+// start.js, which starts the program with online play when this panel has
+// given it arguments. The panel asks the program through
+// ballista_play_online and hears through the page's Module; the program
+// without online play hands such a set back, and the page starts again
+// with the other program, which takes it from the session's storage.
 'use strict';
 
 (function() {
@@ -31,6 +33,7 @@
   var watchLinkField = document.getElementById('online-watch-link');
   var page = location.href.split('#')[0];
   var started = false;  // the program runs: it can take a request
+  var waiting = null;   // a request made before it ran: [kind, link]
   var asked = false;    // the server was asked whether it plays online
 
   function Open(open) {
@@ -58,7 +61,8 @@
   // Asks the program for an online set: '--create', or '--join' with the code.
   function Ask(kind, link) {
     if (!started) {
-      Say('Ballista is still starting; try again in a moment.', true);
+      waiting = [kind, link];
+      Say('Ballista is starting; the game online follows.', false);
       return;
     }
     var text = function(value) {
@@ -81,9 +85,38 @@
     BackToGame();
   }
 
-  // A link's code joins its game as the program starts.
+  var HANDED = 'ballista-online-request';
+
+  // A set handed back by the program without online play, once: a reload
+  // after it plays offline.
+  function Handed() {
+    try {
+      var handed = JSON.parse(sessionStorage.getItem(HANDED));
+      sessionStorage.removeItem(HANDED);
+      return handed && typeof handed.kind === 'string' && typeof handed.link === 'string' ?
+                 handed : null;
+    } catch (error) {
+      return null;
+    }
+  }
+
+  Module['onOnlineHandOver'] = function(kind, link) {
+    try {
+      sessionStorage.setItem(HANDED, JSON.stringify({kind: kind, link: link}));
+    } catch (error) {
+      return false;
+    }
+    location.reload();
+    return true;
+  };
+
+  // A set handed back, or a link's code, is asked for as the program starts.
+  var handed = Handed();
   var hash = location.hash.slice(1);
-  if (hash) {
+  if (handed) {
+    Module['arguments'] = [handed.kind, handed.link];
+    Say(CHOOSE, false);
+  } else if (hash) {
     var watch = /-watch$/.test(hash);
     var code = hash.replace(/-watch$/, '');
     if (!CODE.test(code)) {
@@ -116,8 +149,16 @@
 
   var previousStoreChange = Module['onStoreChange'];
   Module['onStoreChange'] = function() {
-    started = true;
     if (previousStoreChange) previousStoreChange();
+    if (started) return;
+    started = true;
+    // Once the program has gone on to its first wait.
+    if (waiting) {
+      setTimeout(function() {
+        Ask(waiting[0], waiting[1]);
+        waiting = null;
+      }, 0);
+    }
   };
 
   // A reload after the set starts the game offline, not this link's game again.

@@ -1,7 +1,7 @@
 // The replays panel beside the game's picture: the sets kept in the
 // browser's store, newest first, each to watch on the canvas or to
 // download; a replay file dropped on the page is watched too. Loaded after
-// site.js and before ballista.js, whose program it asks through
+// site.js and before start.js; it asks the program (either of the two) through
 // ballista_play_replay and hears through the page's Module.
 'use strict';
 

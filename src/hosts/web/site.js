@@ -1,5 +1,5 @@
 // The page around the game: what is there before the program starts and
-// after it ends. Loaded before ballista.js.
+// after it ends. Loaded first.
 'use strict';
 
 // Says in words why the game cannot start, in place of a black page.

@@ -15,11 +15,17 @@ class PageOnline {
  public:
   struct Request {
     online::OnlineRequest request;
-    std::string play;  // the server's game, ws(s)://HOST[:PORT]/play
+    std::string play;        // the server's game, ws(s)://HOST[:PORT]/play
+    std::string kind, link;  // as the page asked, to hand on
   };
 
-  // The page's requests reach this object until it goes.
-  explicit PageOnline(WebHost& host);
+  // Checks a request as the page asks it: the request, or nothing with
+  // `problem` set.
+  using Reader = std::optional<Request> (*)(const std::string& kind, const std::string& link,
+                                            std::string& problem);
+
+  // The page's requests reach this object until it goes, each checked by `read`.
+  PageOnline(WebHost& host, Reader read);
   ~PageOnline();
   PageOnline(const PageOnline&) = delete;
   PageOnline& operator=(const PageOnline&) = delete;
@@ -27,9 +33,13 @@ class PageOnline {
   // Reads what the page asks: `kind` "--create" with the page's address,
   // or "--join" or "--watch" with the page's address and #CODE after it
   // (#CODE-watch watches either way). Nothing, with `problem` set, for
-  // anything else.
+  // anything else. In web_online_play.cpp, with Run: only the program with
+  // online play has them.
   static std::optional<Request> Read(const std::string& kind, const std::string& link,
                                      std::string& problem);
+  // Takes any request as it is, for the program that plays online to read.
+  static std::optional<Request> Unread(const std::string& kind, const std::string& link,
+                                       std::string& problem);
   // Takes a request while the program runs: returns the problem, or "" and
   // ends the run on the host so that the online run comes next.
   std::string Ask(const std::string& kind, const std::string& link);
@@ -40,14 +50,18 @@ class PageOnline {
 
  private:
   WebHost& host_;
+  Reader read_;
   std::optional<Request> requested_;
 };
 
-// The page's side (web_online.js): that an online run (watching or not)
+// The page's side (web_online.js): that the program without online play
+// hands a set asked for back to the page, which starts the program with it;
+// that an online run (watching or not)
 // has begun, the links of a room opened here (to play, to watch), the set's
 // waits ("Waiting for Bob: 85 s", "" when there is none), and how the set
 // ended.
 extern "C" {
+void ballista_online_hand_over(const char* kind, const char* link);
 void ballista_online_started(bool watching);
 void ballista_online_link(const char* link);
 void ballista_online_watch_link(const char* link);

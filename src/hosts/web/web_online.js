@@ -1,6 +1,11 @@
 // The program's side of the online panel (online_panel.js), which hears
 // through the page's Module. Linked with --js-library.
 mergeInto(LibraryManager.library, {
+  // Kept until the program has ended and its files are saved (web_page.js).
+  ballista_online_hand_over__deps: ['$Ballista'],
+  ballista_online_hand_over: function(kind, link) {
+    Ballista.handOver = {kind: UTF8ToString(kind), link: UTF8ToString(link)};
+  },
   ballista_online_started: function(watching) {
     var hear = Module['onOnlineStarted'];
     if (hear) hear(!!watching);

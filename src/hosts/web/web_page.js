@@ -32,6 +32,7 @@ mergeInto(LibraryManager.library, {
     noticeShown: false,
     ended: false,
     takenOver: false,      // another tab plays now: this one writes nothing more
+    handOver: null,        // an online set for the program with online play (web_online.js)
     releaseStore: null,    // lets the tab's hold on the store go
     firstFrameMarked: false,
 
@@ -286,6 +287,14 @@ mergeInto(LibraryManager.library, {
       Ballista.soundWaiting = [];
       Ballista.whenSynced(function() {
         if (Ballista.releaseStore) Ballista.releaseStore();
+        // An online set asked for in the program without online play: the
+        // page starts the program with it in this one's place.
+        var handOver = Ballista.handOver;
+        if (handOver) {
+          var hear = Module['onOnlineHandOver'];
+          if (hear && hear(handOver.kind, handOver.link)) return;
+          text = 'Ballista could not start online play: this browser keeps nothing for the page.';
+        }
         var panel = document.getElementById('ended');
         document.getElementById('ended-reason').textContent = text;
         panel.hidden = false;

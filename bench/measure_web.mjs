@@ -1,5 +1,6 @@
 // Figures of the browser build (no pass or fail): the download as sent
-// (the precompressed brotli files that scripts/serve-web.py sends), the
+// (the precompressed brotli files that scripts/serve-web.py sends, and the
+// gzip files for browsers without brotli), the
 // first frame of the configuration screen after navigation, the main
 // thread's busy time (DevTools TaskDuration) over 20 s windows while the
 // configuration screen waits and while a person aims with the sky animated,
@@ -14,7 +15,6 @@ import {execFileSync} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
 
 import {FreshProfile, GamePage, LaunchBrowser, SITE, ServeSite, sleep} from '../tests/web/page_driver.mjs';
 
@@ -30,11 +30,11 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-// Each file's size as built, gzipped, and as sent (its precompressed brotli copy).
+// Each file's size as built and as sent: its precompressed copies, brotli
+// and (for browsers without brotli) gzip.
 function FileSize(file) {
-  const data = fs.readFileSync(path.join(SITE, file));
-  return {raw: data.length, gzipped: zlib.gzipSync(data, {level: 9}).length,
-          sent: fs.statSync(path.join(SITE, `${file}.br`)).size};
+  const size = (name) => fs.statSync(path.join(SITE, name)).size;
+  return {raw: size(file), gzipped: size(`${file}.gz`), sent: size(`${file}.br`)};
 }
 
 // The two programs (the game alone, which a page loads unless it plays

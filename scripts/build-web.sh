@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Builds Ballista for the browser into DIR (default build-web/site/): the page
 # and its two programs (ballista.js and .wasm, the game alone; ballista-online.js
-# and .wasm, the game with online play), each file also as .br and .gz. Installs Debian's
-# emscripten, brotli and gzip when missing.
+# and .wasm, the game with online play), each file also as .br and .gz.
+# Installs Debian's emscripten, brotli and zopfli when missing.
 # Usage: scripts/build-web.sh [DIR]
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 site="$(realpath -m "${1:-$here/build-web/site}")"
 work="$here/build-web"
 
-"$here/scripts/install_packages.sh" emscripten g++ cmake make zlib1g-dev console-data brotli gzip
+"$here/scripts/install_packages.sh" emscripten g++ cmake make zlib1g-dev console-data brotli zopfli
 
 # Debian's emscripten: its optimiser is a Node program that finds its modules
 # only through NODE_PATH. The project's one build description, for wasm.
@@ -54,11 +54,13 @@ sed -e "s|@SITE_VERSION@|$version|" -e "s|@SITE_FILES@|$now|" -e "s|@SITE_LATER_
 
 # Precompressed beside each file, for servers that send them as they are
 # (scripts/serve-web.py); a copy left from an earlier build would be stale.
+# Zopfli's gzip is 5 % smaller than gzip's best, for browsers that take no
+# brotli (browsers ask for it only over HTTPS, Chromium also from this machine).
 find "$site" -type f \( -name '*.br' -o -name '*.gz' \) -delete
 find "$site" -type f \( -name '*.html' -o -name '*.js' -o -name '*.wasm' -o -name '*.css' \
   -o -name '*.json' -o -name '*.svg' \) -print0 |
   while IFS= read -r -d '' file; do
     brotli --best --force --keep "$file"
-    gzip --best --force --keep --no-name "$file"
+    zopfli --i15 "$file"
   done
 echo "Built the web site in $site"

@@ -94,6 +94,7 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   notDueToIgnore_ = 0;
   keeper_.Reset();
   held_.clear();
+  taken_.clear();
   game.setWatcher = this;
   game.pc.SetInputTap(this);
 }
@@ -231,6 +232,7 @@ void LockstepHost::OwnPoll() {
     const InStep step(inStep_);
     inner_.Poll();
   }
+  SendTaken();
   DeliverHeld();
 }
 
@@ -245,6 +247,7 @@ void LockstepHost::OwnIdle(double maxSeconds) {
       inner_.Poll();
     }
   }
+  SendTaken();
   DeliverHeld();
 }
 
@@ -287,6 +290,12 @@ bool LockstepHost::Take(const HostInput& input) {
   return true;
 }
 
+void LockstepHost::SendTaken() {
+  const std::vector<net::InputEvent> taken = std::move(taken_);
+  taken_.clear();
+  for (const net::InputEvent& event : taken) Send(event);
+}
+
 void LockstepHost::DeliverHeld() {
   for (const HostInput& input : held_) {
     pc_->Deliver(input);
@@ -316,6 +325,13 @@ void LockstepHost::Record(const HostInput& input) {
       sent.b = static_cast<std::uint16_t>(std::clamp(pc_->mouse.Y(), 0, 479));
       sent.c = static_cast<std::uint8_t>(pc_->mouse.Buttons() & 7);
       break;
+  }
+  // Inside the host's step the input came in the host's own delivery of it
+  // (the browser's key event), where nothing may wait, and the pace may
+  // have to: it goes once the step is over.
+  if (inStep_) {
+    taken_.push_back(sent);
+    return;
   }
   Send(sent);
 }

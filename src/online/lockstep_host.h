@@ -121,6 +121,8 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
 
   // Keeps one event of this side's input in the replay and sends it on its turn.
   void Record(const HostInput& input);
+  // Sends what the host's step took, in the order it came.
+  void SendTaken();
   void DeliverHeld();
   void Send(const net::ClientMessage& message);
   // Tells the other side that this game has gone through step `upTo`.
@@ -174,6 +176,7 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   bool inStep_ = false;
   InputKeeper keeper_{[this](const HostInput& input, bool) { Record(input); }};
   std::vector<HostInput> held_;
+  std::vector<net::InputEvent> taken_;  // sent once the host's step is over
 
   std::uint32_t shot_ = 0;              // the shot in play: 0 before the first
   std::deque<net::ShotAgreed> agreed_;  // not yet reached by this game

@@ -270,6 +270,27 @@ TEST_F(LockstepTest, EscOnOneSideEndsTheSetOnBothAndNobodyRecordsIt) {
   EXPECT_EQ(Replay(bob.result.replay).status, 0);
 }
 
+// Keys faster than the pace at which a side may send: in the browser each
+// reaches the game inside the page's key event, where nothing may wait for
+// the pace or the server (the page's program would lose its place and stop
+// for good). Each is sent once the host's step is over, and the set goes on
+// alike on both sides.
+TEST_F(LockstepTest, KeysFasterThanTheSendingPaceWaitOutsideTheHostsDelivery) {
+  // Some 200 messages a side in four shots: past the pace's burst of 150,
+  // the rest go at 40 a second.
+  for (Machine* m : {&ann, &bob}) {
+    m->lockstep.sendsPerSecond = 40;
+    m->player.quitAfterShots = 4;
+  }
+  PlayOneSet(ann, bob);
+  for (Machine* m : {&ann, &bob}) {
+    EXPECT_EQ(m->failure, "");
+    EXPECT_EQ(m->result.outcome, OnlineOutcome::ENDED) << m->result.message;
+    EXPECT_EQ(m->player.callsInDelivery, 0);
+  }
+  EXPECT_EQ(StateHash(ann.game), StateHash(bob.game));
+}
+
 // One key of Ann's turn reaches Bob's game as another key: the hashes after
 // the shot differ, the server says so, and the set stops on both sides.
 TEST_F(LockstepTest, AnInputChangedOnTheWayStopsTheSetOnBothSides) {

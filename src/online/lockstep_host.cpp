@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <variant>
 
@@ -44,6 +45,15 @@ double SecondsSince(std::chrono::steady_clock::time_point then) {
 }
 
 }  // namespace
+
+double InnerMoment(double when, double offset) {
+  double inner = when - offset;
+  // From half an ulp of `when`, the nudge doubles until it counts.
+  double nudge = std::abs(when) * std::numeric_limits<double>::epsilon() / 2 +
+                 std::numeric_limits<double>::denorm_min();
+  for (; inner + offset < when; nudge *= 2) inner = when - offset + nudge;
+  return inner;
+}
 
 void LockstepHost::Attach(Pc& pc) {
   pc_ = &pc;
@@ -264,7 +274,7 @@ void LockstepHost::RemoteIdle(double maxSeconds, bool delivered) {
 
 void LockstepHost::SleepUntil(double when) {
   if (!RemoteInput()) {
-    inner_.SleepUntil(when - offset_);
+    inner_.SleepUntil(InnerMoment(when, offset_));
     return;
   }
   now_ = std::max(now_, when);

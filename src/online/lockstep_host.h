@@ -31,6 +31,12 @@ struct SetBroken {
 // Why a watching game's set stopped when its watcher pressed Esc.
 inline constexpr const char* STOPPED_WATCHING = "You stopped watching.";
 
+// The moment of an inner clock at which a clock `offset` ahead of it reads
+// `when`: never a hair before, as plain subtraction may round, or a host
+// whose clock goes only as far as asked (the headless one) would be asked
+// to sleep to the same moment for ever.
+double InnerMoment(double when, double offset);
+
 // Stands between the virtual PC and its host for one online set, played in
 // lockstep: both machines run the same game, and the side whose turn it is
 // owns the input stream. On its own turn it hands the game the host's input

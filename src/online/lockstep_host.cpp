@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <variant>
 
@@ -44,6 +45,15 @@ double SecondsSince(std::chrono::steady_clock::time_point then) {
 }
 
 }  // namespace
+
+double InnerMoment(double when, double offset) {
+  double inner = when - offset;
+  // From half an ulp of `when`, the nudge doubles until it counts.
+  double nudge = std::abs(when) * std::numeric_limits<double>::epsilon() / 2 +
+                 std::numeric_limits<double>::denorm_min();
+  for (; inner + offset < when; nudge *= 2) inner = when - offset + nudge;
+  return inner;
+}
 
 void LockstepHost::Attach(Pc& pc) {
   pc_ = &pc;
@@ -94,6 +104,7 @@ void LockstepHost::BeginSet(Game& game, int side, const net::SetStart& start) {
   notDueToIgnore_ = 0;
   keeper_.Reset();
   held_.clear();
+  taken_.clear();
   game.setWatcher = this;
   game.pc.SetInputTap(this);
 }
@@ -231,6 +242,7 @@ void LockstepHost::OwnPoll() {
     const InStep step(inStep_);
     inner_.Poll();
   }
+  SendTaken();
   DeliverHeld();
 }
 
@@ -245,6 +257,7 @@ void LockstepHost::OwnIdle(double maxSeconds) {
       inner_.Poll();
     }
   }
+  SendTaken();
   DeliverHeld();
 }
 
@@ -261,7 +274,7 @@ void LockstepHost::RemoteIdle(double maxSeconds, bool delivered) {
 
 void LockstepHost::SleepUntil(double when) {
   if (!RemoteInput()) {
-    inner_.SleepUntil(when - offset_);
+    inner_.SleepUntil(InnerMoment(when, offset_));
     return;
   }
   now_ = std::max(now_, when);
@@ -285,6 +298,12 @@ bool LockstepHost::Take(const HostInput& input) {
     held_.push_back(input);
   }
   return true;
+}
+
+void LockstepHost::SendTaken() {
+  const std::vector<net::InputEvent> taken = std::move(taken_);
+  taken_.clear();
+  for (const net::InputEvent& event : taken) Send(event);
 }
 
 void LockstepHost::DeliverHeld() {
@@ -316,6 +335,13 @@ void LockstepHost::Record(const HostInput& input) {
       sent.b = static_cast<std::uint16_t>(std::clamp(pc_->mouse.Y(), 0, 479));
       sent.c = static_cast<std::uint8_t>(pc_->mouse.Buttons() & 7);
       break;
+  }
+  // Inside the host's step the input came in the host's own delivery of it
+  // (the browser's key event), where nothing may wait, and the pace may
+  // have to: it goes once the step is over.
+  if (inStep_) {
+    taken_.push_back(sent);
+    return;
   }
   Send(sent);
 }

@@ -31,6 +31,12 @@ struct SetBroken {
 // Why a watching game's set stopped when its watcher pressed Esc.
 inline constexpr const char* STOPPED_WATCHING = "You stopped watching.";
 
+// The moment of an inner clock at which a clock `offset` ahead of it reads
+// `when`: never a hair before, as plain subtraction may round, or a host
+// whose clock goes only as far as asked (the headless one) would be asked
+// to sleep to the same moment for ever.
+double InnerMoment(double when, double offset);
+
 // Stands between the virtual PC and its host for one online set, played in
 // lockstep: both machines run the same game, and the side whose turn it is
 // owns the input stream. On its own turn it hands the game the host's input
@@ -121,6 +127,8 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
 
   // Keeps one event of this side's input in the replay and sends it on its turn.
   void Record(const HostInput& input);
+  // Sends what the host's step took, in the order it came.
+  void SendTaken();
   void DeliverHeld();
   void Send(const net::ClientMessage& message);
   // Tells the other side that this game has gone through step `upTo`.
@@ -174,6 +182,7 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   bool inStep_ = false;
   InputKeeper keeper_{[this](const HostInput& input, bool) { Record(input); }};
   std::vector<HostInput> held_;
+  std::vector<net::InputEvent> taken_;  // sent once the host's step is over
 
   std::uint32_t shot_ = 0;              // the shot in play: 0 before the first
   std::deque<net::ShotAgreed> agreed_;  // not yet reached by this game

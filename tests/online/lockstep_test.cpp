@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <optional>
 #include <string>
 #include <variant>
@@ -13,6 +15,7 @@
 #include "memory_server.h"
 #include "online/online_set.h"
 #include "online/referee.h"
+#include "pc/clock.h"
 #include "play_pair.h"
 #include "players/player_file.h"
 #include "replay/replay_fixture.h"
@@ -270,6 +273,27 @@ TEST_F(LockstepTest, EscOnOneSideEndsTheSetOnBothAndNobodyRecordsIt) {
   EXPECT_EQ(Replay(bob.result.replay).status, 0);
 }
 
+// Keys faster than the pace at which a side may send: in the browser each
+// reaches the game inside the page's key event, where nothing may wait for
+// the pace or the server (the page's program would lose its place and stop
+// for good). Each is sent once the host's step is over, and the set goes on
+// alike on both sides.
+TEST_F(LockstepTest, KeysFasterThanTheSendingPaceWaitOutsideTheHostsDelivery) {
+  // Some 200 messages a side in four shots: past the pace's burst of 150,
+  // the rest go at 40 a second.
+  for (Machine* m : {&ann, &bob}) {
+    m->lockstep.sendsPerSecond = 40;
+    m->player.quitAfterShots = 4;
+  }
+  PlayOneSet(ann, bob);
+  for (Machine* m : {&ann, &bob}) {
+    EXPECT_EQ(m->failure, "");
+    EXPECT_EQ(m->result.outcome, OnlineOutcome::ENDED) << m->result.message;
+    EXPECT_EQ(m->player.callsInDelivery, 0);
+  }
+  EXPECT_EQ(StateHash(ann.game), StateHash(bob.game));
+}
+
 // One key of Ann's turn reaches Bob's game as another key: the hashes after
 // the shot differ, the server says so, and the set stops on both sides.
 TEST_F(LockstepTest, AnInputChangedOnTheWayStopsTheSetOnBothSides) {
@@ -374,6 +398,32 @@ TEST_F(ShortSeatTest, AConnectionLostForGoodAbandonsTheSetOnBothSides) {
 
 // Bob's connection is timed out before he joins: his game is refused, and
 // Ann's, waiting for the set to start, gives up rather than wait for ever.
+// On its own turn a game's clock is the machine's plus an offset. Its sleep
+// must bring it to the moment asked for, not a hair short of it as plain
+// subtraction may: on the headless host, whose clock goes only as far as
+// asked, the game's wait for the next tick would ask for the same moment
+// for ever (it did, now and then, in a whole set).
+TEST(LockstepClock, ASleepOnOwnTurnReachesTheMomentWhateverTheOffset) {
+  long plainFallsShort = 0;
+  long wrong = 0;
+  std::string first;
+  for (const double offset : {-0.1, -0.37, 12.345, -1234.5678, 86399.9, 3e-7}) {
+    for (long tick = 1; tick <= 20000; ++tick) {
+      const double when = tick / TICKS_PER_SECOND;
+      if ((when - offset) + offset < when) ++plainFallsShort;
+      const double inner = online::InnerMoment(when, offset);
+      // Reached, and by the least that reaches it give or take a few ulps.
+      const double slack = 4 * std::numeric_limits<double>::epsilon() *
+                           std::max({1.0, std::abs(when), std::abs(offset)});
+      if (inner + offset < when || inner - (when - offset) > slack) {
+        if (wrong++ == 0) first = std::to_string(tick) + " at offset " + std::to_string(offset);
+      }
+    }
+  }
+  EXPECT_GT(plainFallsShort, 0);
+  EXPECT_EQ(wrong, 0) << "first: tick " << first;
+}
+
 TEST(LockstepStartTest, AMachineRefusedBeforeTheSetEndsTheOthersWait) {
   TempDirectory folder;
   net::LobbyLimits limits = MemoryServer::Limits(90);

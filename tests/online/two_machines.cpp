@@ -14,6 +14,36 @@ std::vector<net::ServerMessage> TamperedLink::Receive(double seconds) {
   return messages;
 }
 
+namespace {
+
+struct Delivering {
+  explicit Delivering(bool& flag) : flag(flag) { flag = true; }
+  ~Delivering() { flag = false; }
+  Delivering(const Delivering&) = delete;
+  Delivering& operator=(const Delivering&) = delete;
+  bool& flag;
+};
+
+}  // namespace
+
+void CallbackPlayer::Poll() {
+  Check();
+  PlayerHost::Poll();
+}
+
+// The scripted input reaches the PC in the player's idle steps and sleeps.
+void CallbackPlayer::Idle(double maxSeconds) {
+  Check();
+  const Delivering delivering(delivering_);
+  PlayerHost::Idle(maxSeconds);
+}
+
+void CallbackPlayer::SleepUntil(double when) {
+  Check();
+  const Delivering delivering(delivering_);
+  PlayerHost::SleepUntil(when);
+}
+
 Machine::Machine(MemoryServer& server, const std::string& address)
     : connection(server.Connect(address)), link(connection), inbox(link) {
   // A new connection from the same address, as a game that lost its own makes.

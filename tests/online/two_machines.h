@@ -25,6 +25,23 @@ class TamperedLink : public online::Link {
   online::Link& inner_;
 };
 
+// The scripted player, whose input reaches the PC from inside the host's
+// own calls, as the browser's key events do there. The page cannot wait
+// inside such an event: this counts the calls that the game made on the
+// host while an input was being handed over.
+class CallbackPlayer : public PlayerHost {
+ public:
+  void Poll() override;
+  void Idle(double maxSeconds) override;
+  void SleepUntil(double when) override;
+
+  long callsInDelivery = 0;
+
+ private:
+  void Check() { callsInDelivery += delivering_ ? 1 : 0; }
+  bool delivering_ = false;
+};
+
 // One machine: its scripted player, the lockstep host, the PC and the game.
 struct Machine {
   Machine(MemoryServer& server, const std::string& address);
@@ -35,7 +52,7 @@ struct Machine {
   MemoryServer::Connection& connection;
   TamperedLink link;
   online::Inbox inbox;
-  PlayerHost player;
+  CallbackPlayer player;
   online::LockstepHost lockstep{player, inbox};
   Pc pc{lockstep};
   Game game{pc};

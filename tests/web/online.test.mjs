@@ -4,7 +4,8 @@
 // another's game made in its Play online panel; each set is played to its
 // end with both sides agreeing on it. Each side presses Enter at every
 // wait, which fires at once on its turns, so that every round ends when a
-// gun has run out of men. A page from a server that does not play says how
+// gun has run out of men; the two browsers first press keys faster than a
+// side may send. A page from a server that does not play says how
 // to start one, and a server that sends what is no message of the game's
 // ends the set with the reason. A browser watches a set two native players
 // play, from the middle of it, to the same end.
@@ -20,6 +21,10 @@ import {OpenPanel, WaitListed} from './short_set.mjs';
 // The creator's game speed: the fastest flights keep the set short.
 const SPEED = 99;
 const SET_SECONDS = 600;
+// More keys at once than the pace at which a side sends lets through.
+const KEY_BURST = 300;
+// Every moment of a set played at once changes the screen well within this.
+const STILL_SECONDS = 60;
 
 let server;
 let browser;
@@ -82,14 +87,28 @@ async function ChooseYourself(game, name) {
 
 // Presses Enter at every moment until the page tells how the set ended;
 // returns that. `faster` raises the game speed first on each of its turns
-// (+ on the battlefield, a key of the set's stream like any other).
+// (+ on the battlefield, a key of the set's stream like any other). A set
+// whose screen stands still for STILL_SECONDS has stopped: it fails then,
+// with what the page shows and says.
 async function PlayToOutcome(game, faster = false) {
   const deadline = Date.now() + SET_SECONDS * 1000;
+  let screen = '';
+  let changed = Date.now();
   for (;;) {
     const status = await panelStatus(game);
     if (/^(The set|No online set|Nothing to watch|Watching stopped)/.test(status)) return status;
-    assert.ok(Date.now() < deadline, `no outcome within ${SET_SECONDS} s; the screen:\n` +
-                                     await game.Text());
+    const now = await game.Text();
+    if (now !== screen) {
+      screen = now;
+      changed = Date.now();
+    }
+    const stopped = Date.now() - changed > STILL_SECONDS * 1000;
+    if (stopped || Date.now() > deadline) {
+      const shown = await game.page.evaluate(() => document.visibilityState);
+      assert.fail(`${stopped ? `the set stood still for ${STILL_SECONDS} s`
+                             : `no outcome within ${SET_SECONDS} s`} (the page is ${shown}; ` +
+                  `it said: ${JSON.stringify(game.problems)}); the screen:\n${screen}`);
+    }
     if (faster) {
       for (let i = 0; i < 5; ++i) await game.page.keyboard.press('NumpadAdd');
     }
@@ -148,6 +167,12 @@ test('one browser creates a game in its panel and another joins by its link', as
   await ChooseYourself(bob, 'Bob');
   await ann.WaitFor(/Round +1/, 30);
   await bob.WaitFor(/Round +1/, 30);
+  // Keys faster than a side may send (the server refuses more than a
+  // person's pace): each reaches the game in the page's key event, and the
+  // game sends it after that event, when it may wait for the pace.
+  for (const game of [ann, bob]) {
+    for (let i = 0; i < KEY_BURST; ++i) await game.page.keyboard.press('NumpadAdd');
+  }
   const playing = Date.now();
   // A browser's own settings are the set's: its default game speed, which
   // the players raise as they play.

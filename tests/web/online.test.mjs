@@ -5,10 +5,13 @@
 // end with both sides agreeing on it. Each side presses Enter at every
 // wait, which fires at once on its turns, so that every round ends when a
 // gun has run out of men; the two browsers first press keys faster than a
-// side may send. A page from a server that does not play says how
-// to start one, and a server that sends what is no message of the game's
-// ends the set with the reason. A browser watches a set two native players
-// play, from the middle of it, to the same end.
+// side may send. A page hidden behind another tab keeps its set going. A
+// page playing alone loads the smaller program, and a game asked for in its
+// panel (or before it has started) is made by the program with online play.
+// A page from a server that does not play says how to start one, and a
+// server that sends what is no message of the game's ends the set with the
+// reason. A browser watches a set two native players play, from the middle
+// of it, to the same end.
 import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
@@ -140,6 +143,37 @@ test('a browser joins a native game by its link and both finish the set alike', 
   const [r1, r2] = native.split(' ').slice(2).map(Number);
   assert.equal(r1 + r2 <= 10 && r1 + r2 > 0, true, native);
   assert.deepEqual(game.problems, []);
+});
+
+test('a page hidden behind another tab keeps its online set going', async () => {
+  const opponent = await StartOpponent(server, 'Ann', SPEED);
+  children.push(opponent);
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({width: 1000, height: 700});
+  const game = new GamePage(page);
+  await page.goto(opponent.link);
+  await ChooseYourself(game, 'Bob');
+  await game.WaitFor(/Round +1/, 30);
+  const other = await context.newPage();
+  await other.bringToFront();
+  assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
+  // Three rounds take some 30 s when the page is seen; Enter goes on
+  // reaching it, as keys do a page in the background.
+  const rounds = opponent.Line(/^round 4$/, 120);
+  let heard = false;
+  rounds.then(() => { heard = true; }, () => { heard = true; });
+  while (!heard) {
+    await page.keyboard.press('Enter');
+    await sleep(150);
+  }
+  await rounds;
+  await other.close();
+  await page.bringToFront();
+  assert.match(await PlayToOutcome(game), AGREED);
+  assert.match(await opponent.Line(/^(outcome|failed) /, 60), /^outcome RECORDED \d+ \d+$/);
+  assert.deepEqual(game.problems, []);
+  await context.close();
 });
 
 test('one browser creates a game in its panel and another joins by its link', async () => {

@@ -56,13 +56,13 @@ class PageOnline {
 
 // The page's side (web_online.js): that the program without online play
 // hands a set asked for back to the page, which starts the program with it;
-// that an online run (watching or not)
-// has begun, the links of a room opened here (to play, to watch), the set's
-// waits ("Waiting for Bob: 85 s", "" when there is none), and how the set
-// ended.
+// that an online run (watching or not) has begun, and that it has ended; the
+// links of a room opened here (to play, to watch), the set's waits ("Waiting
+// for Bob: 85 s", "" when there is none), and how the set ended.
 extern "C" {
 void ballista_online_hand_over(const char* kind, const char* link);
 void ballista_online_started(bool watching);
+void ballista_online_ended();
 void ballista_online_link(const char* link);
 void ballista_online_watch_link(const char* link);
 void ballista_online_status(const char* status);

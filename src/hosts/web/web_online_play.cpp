@@ -52,5 +52,12 @@ int PageOnline::Run(const Request& request, const std::function<void(const std::
   notes.outcome = [](const std::string& outcome) { ballista_online_outcome(outcome.c_str()); };
   notes.report = report;
   ballista_online_started(request.request.kind == online::OnlineRequest::Kind::WATCH);
+  // However the run ends, even by the page's asking for a replay meanwhile.
+  struct Ended {
+    Ended() = default;
+    Ended(const Ended&) = delete;
+    Ended& operator=(const Ended&) = delete;
+    ~Ended() { ballista_online_ended(); }
+  } ended;
   return online::RunOnlineProgram(host_, link, request.request, notes);
 }

@@ -33,6 +33,7 @@ mergeInto(LibraryManager.library, {
     ended: false,
     takenOver: false,      // another tab plays now: this one writes nothing more
     handOver: null,        // an online set for the program with online play (web_online.js)
+    keepTimeHidden: false, // an online set is in play, where the other player waits for this page
     releaseStore: null,    // lets the tab's hold on the store go
     firstFrameMarked: false,
 
@@ -363,7 +364,9 @@ mergeInto(LibraryManager.library, {
     });
     Ballista.pointer.addEventListener('contextmenu', function(event) { event.preventDefault(); });
     // A hidden page does nothing: no sound, and the game's waits last until
-    // it is seen again.
+    // it is seen again; but in an online set, where the other player would
+    // wait for it, its waits keep time (as often as the browser lets a
+    // hidden page's timers run, and the set catches up once seen).
     document.addEventListener('visibilitychange', function() {
       Ballista.runSound();
       if (!document.hidden && Ballista.waker) Ballista.waker();
@@ -382,7 +385,7 @@ mergeInto(LibraryManager.library, {
         Ballista.waker = null;
         wakeUp();
       };
-      if (seconds === Infinity || document.hidden) return;
+      if (seconds === Infinity || (document.hidden && !Ballista.keepTimeHidden)) return;
       var ms = seconds * 1000;
       // A timer rounded up ends the wait at once when it fires, where one
       // rounded down would leave a sliver to sleep again. Timers are late by

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "core/game.h"
+#include "core/scoped_flag.h"
 #include "input/key_codes.h"
 #include "online/set_start.h"
 #include "pc/pc.h"
@@ -31,14 +32,6 @@ constexpr double DESYNC_PATIENCE_SECONDS = 10;
 constexpr auto RECONNECT_PAUSE = std::chrono::seconds(1);
 // A complete set's result comes from the server once both sides are done.
 constexpr double RESULT_PATIENCE_SECONDS = 60;
-
-struct InStep {
-  explicit InStep(bool& flag) : flag(flag) { flag = true; }
-  ~InStep() { flag = false; }
-  InStep(const InStep&) = delete;
-  InStep& operator=(const InStep&) = delete;
-  bool& flag;
-};
 
 double SecondsSince(std::chrono::steady_clock::time_point then) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - then).count();
@@ -239,7 +232,7 @@ void LockstepHost::Idle(double maxSeconds) {
 
 void LockstepHost::OwnPoll() {
   {
-    const InStep step(inStep_);
+    const ScopedFlag step(inStep_);
     inner_.Poll();
   }
   SendTaken();
@@ -250,7 +243,7 @@ void LockstepHost::OwnPoll() {
 void LockstepHost::OwnIdle(double maxSeconds) {
   if (Sending() && maxSeconds >= LONG_IDLE_SECONDS) Report(calls_ - 1);
   {
-    const InStep step(inStep_);
+    const ScopedFlag step(inStep_);
     if (held_.empty()) {
       inner_.Idle(maxSeconds);
     } else {

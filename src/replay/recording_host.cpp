@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/game.h"
+#include "core/scoped_flag.h"
 #include "pc/pc.h"
 #include "replay/set_header.h"
 #include "replay/set_state.h"
@@ -10,15 +11,6 @@
 namespace {
 
 constexpr double TIMED_IDLE_SECONDS = 0.05;
-
-// While the recorder is inside a poll or idle step of the host.
-struct InStep {
-  explicit InStep(bool& flag) : flag(flag) { flag = true; }
-  ~InStep() { flag = false; }
-  InStep(const InStep&) = delete;
-  InStep& operator=(const InStep&) = delete;
-  bool& flag;
-};
 
 }  // namespace
 
@@ -78,7 +70,7 @@ void RecordingHost::Poll() {
     return;
   }
   {
-    const InStep step(inStep_);
+    const ScopedFlag step(inStep_);
     inner_.Poll();
   }
   DeliverHeld();
@@ -91,7 +83,7 @@ void RecordingHost::Idle(double maxSeconds) {
     return;
   }
   {
-    const InStep step(inStep_);
+    const ScopedFlag step(inStep_);
     if (held_.empty()) {
       idleSeconds_ = maxSeconds;
       inner_.Idle(maxSeconds);

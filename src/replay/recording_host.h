@@ -59,7 +59,7 @@ class RecordingHost : public Host, private HostInputTap, private SetWatcher {
   std::string tooLong_;
   double start_ = 0;
   std::uint64_t calls_ = 0;
-  bool inStep_ = false;
+  bool inStep_ = false;     // inside a poll or idle step of the host
   double idleSeconds_ = 0;  // the longest the current idle step may last
   InputKeeper keeper_{[this](const HostInput& input, bool placed) { Keep(input, placed); }};
   std::vector<HostInput> held_;

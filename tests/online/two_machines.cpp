@@ -1,6 +1,7 @@
 #include "two_machines.h"
 
 #include "config/settings.h"
+#include "core/scoped_flag.h"
 #include "online/set_start.h"
 #include "play_pair.h"
 #include "players/add_delete_players.h"
@@ -14,18 +15,6 @@ std::vector<net::ServerMessage> TamperedLink::Receive(double seconds) {
   return messages;
 }
 
-namespace {
-
-struct Delivering {
-  explicit Delivering(bool& flag) : flag(flag) { flag = true; }
-  ~Delivering() { flag = false; }
-  Delivering(const Delivering&) = delete;
-  Delivering& operator=(const Delivering&) = delete;
-  bool& flag;
-};
-
-}  // namespace
-
 void CallbackPlayer::Poll() {
   Check();
   PlayerHost::Poll();
@@ -34,13 +23,13 @@ void CallbackPlayer::Poll() {
 // The scripted input reaches the PC in the player's idle steps and sleeps.
 void CallbackPlayer::Idle(double maxSeconds) {
   Check();
-  const Delivering delivering(delivering_);
+  const ScopedFlag delivering(delivering_);
   PlayerHost::Idle(maxSeconds);
 }
 
 void CallbackPlayer::SleepUntil(double when) {
   Check();
-  const Delivering delivering(delivering_);
+  const ScopedFlag delivering(delivering_);
   PlayerHost::SleepUntil(when);
 }
 

@@ -70,7 +70,8 @@ async function WaitUntil(condition, what, seconds = 30) {
   }
 }
 
-// From the start of an online run: `name` (added when new) chooses themselves.
+// From the scoresheet, as an online run begins with it: `name` (added when
+// new) chooses themselves.
 async function ChooseYourself(game, name) {
   try {
     await game.WaitFor('ScoreSheet & Player Selection', 60);
@@ -235,12 +236,7 @@ test('a page plays alone with the smaller program; a game created in a set keeps
 
   await game.ChooseComputer();
   await game.ToScoresheet();
-  await game.Keys('Insert');
-  await game.WaitFor('Enter the new name below');
-  await game.Type('Cleo');
-  await game.Keys('Enter');
-  await game.WaitFor(/ 1 +Cleo /);
-  await game.Keys('Enter');
+  await ChooseYourself(game, 'Cleo');
   await game.WaitFor(/Round +1/, 30);
   await page.click('#online-toggle');
   await WaitUntil(() => page.evaluate(() => !document.getElementById('online-actions').hidden),

@@ -16,7 +16,7 @@
 #include "battle/shell_flight.h"
 #include "battle_settings.h"
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 #include "players/player_file.h"
 #include "program/start_up.h"

@@ -6,8 +6,8 @@
 #include <random>
 #include <string>
 
-#include "hosts/headless/headless_host.h"
-#include "hosts/shared/renderer.h"
+#include "headless/headless_host.h"
+#include "host_common/renderer.h"
 #include "pc/pc.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "battle/battlefield_drawing.h"
 #include "battle_settings.h"
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "input/wait_for_input.h"
 #include "pc/pc.h"
 #include "program/replay_run.h"

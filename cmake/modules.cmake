@@ -1,7 +1,8 @@
 # The program's layers as libraries, one per folder of src/, each linking
 # exactly the folders below it that it uses, in this order from the bottom:
 #   pc, core, ui | input | replay, config, players, battle, program,
-#   hosts/shared | hosts/headless, net, online, hosts/server, hosts/sdl | hosts/web
+#   headless | host_common, net, online, hosts/server | hosts/websocket,
+#   hosts/sdl | hosts/web
 # (scripts/check_layers.sh holds the includes to the same order). net, the
 # online messages and rooms, needs only the standard library; it sits above
 # the game so that no game folder can reach the network; online, the game
@@ -38,16 +39,16 @@ ballista_module(battle battle
 ballista_module(program program
   PUBLIC ballista_replay
   PRIVATE ballista_battle ballista_players ballista_config ballista_input ballista_core ballista_pc)
-ballista_module(hosts_shared hosts/shared PUBLIC ballista_pc)
-ballista_module(hosts_headless hosts/headless PUBLIC ballista_pc)
+ballista_module(host_common host_common PUBLIC ballista_pc)
+ballista_module(headless headless PUBLIC ballista_pc)
 ballista_module(net net)
 ballista_module(online online
   PUBLIC ballista_net ballista_replay
-  PRIVATE ballista_program ballista_players ballista_config ballista_ui ballista_input
-          ballista_hosts_headless ballista_core ballista_pc)
+  PRIVATE ballista_program ballista_battle ballista_players ballista_config ballista_ui
+          ballista_input ballista_headless ballista_core ballista_pc)
 
 # The whole game over the headless host: what tests, benchmarks, fuzzers and
 # the build's own tools link.
 add_library(ballista_engine INTERFACE)
 target_link_libraries(ballista_engine
-  INTERFACE ballista_program ballista_hosts_headless ballista_hosts_shared)
+  INTERFACE ballista_program ballista_headless ballista_host_common)

@@ -13,7 +13,7 @@
 
 #include "core/game.h"
 #include "fuzz_support.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 #include "players/history_update.h"
 #include "players/player_file.h"

@@ -9,7 +9,7 @@
 #include "core/exit_program.h"
 #include "core/game.h"
 #include "fuzz_support.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 #include "players/player_file.h"
 #include "players/scoresheet.h"

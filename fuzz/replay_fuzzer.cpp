@@ -9,7 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "program/replay_run.h"
 #include "replay/bytes.h"
 #include "replay/replay_format.h"

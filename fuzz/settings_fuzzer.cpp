@@ -14,7 +14,7 @@
 #include "config/settings.h"
 #include "core/game.h"
 #include "fuzz_support.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 #include "program/start_up.h"
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Fails when a file under src/ includes from a folder that is not below its
-# own. The layers from the bottom; folders on one line are peers and may not
-# include each other. cmake/modules.cmake links the libraries in this order.
+# own, or when a file outside hosts/ includes from hosts/: the real hosts sit
+# on top, so the folder graph has no cycle even with hosts/ taken as one
+# folder. The layers from the bottom; folders on one line are peers and may
+# not include each other. cmake/modules.cmake links the libraries in this order.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 layers=(
@@ -12,7 +14,7 @@ layers=(
   "players"
   "battle"
   "program"
-  "hosts/shared hosts/headless"
+  "headless host_common"
   "net"
   "online"
   "hosts/server hosts/websocket"
@@ -46,6 +48,11 @@ while IFS= read -r hit; do
   fi
   folder_of "$target"
   [ -z "$folder" ] || [ "$folder" = "$own" ] && continue
+  if [[ "$folder" == hosts/* && "$own" != hosts/* ]]; then
+    echo "$file: #include \"$target\": only hosts/ includes from hosts/"
+    status=1
+    continue
+  fi
   if [ -z "${rank[$folder]+set}" ] || [ "${rank[$folder]}" -ge "${rank[$own]}" ]; then
     echo "$file: #include \"$target\": $folder is not below $own"
     status=1

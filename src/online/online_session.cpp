@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battlefield_set.h"
 #include "config/settings.h"
 #include "core/game.h"
 #include "input/wait_for_input.h"
@@ -12,7 +13,6 @@
 #include "online/set_start.h"
 #include "players/players_help.h"
 #include "players/scoresheet.h"
-#include "program/main_loop.h"
 #include "ui/windows.h"
 
 namespace online {

@@ -4,10 +4,10 @@
 #include <functional>
 #include <variant>
 
+#include "battle/battlefield_set.h"
 #include "core/game.h"
 #include "online/lockstep_host.h"
 #include "pc/files.h"
-#include "program/main_loop.h"
 #include "replay/replay_store.h"
 
 namespace online {

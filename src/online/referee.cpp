@@ -1,10 +1,10 @@
 #include "online/referee.h"
 
+#include "battle/battlefield_set.h"
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "online/lockstep_host.h"
 #include "online/online_set.h"
-#include "program/main_loop.h"
 #include "program/start_up.h"
 
 namespace online {

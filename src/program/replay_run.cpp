@@ -1,7 +1,7 @@
 #include "program/replay_run.h"
 
+#include "battle/battlefield_set.h"
 #include "core/game.h"
-#include "program/main_loop.h"
 #include "program/start_up.h"
 #include "replay/replay_host.h"
 #include "replay/replay_store.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "battle/battlefield_set.h"
 #include "core/game.h"
 #include "pc/files.h"
-#include "program/main_loop.h"
 #include "replay/recording_host.h"
 #include "replay/replay_store.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 
 TEST(ExitProgram, RestoresAClearLightGreyTextScreenAndThrows) {
   HeadlessHost host;

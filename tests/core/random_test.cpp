@@ -3,7 +3,7 @@
 #include <set>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 
 namespace {
 

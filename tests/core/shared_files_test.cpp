@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 #include "program/start_up.h"
 #include "support/menu_test_game.h"

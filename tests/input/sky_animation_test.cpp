@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "input/wait_for_input.h"
 #include "pc/pc.h"
 #include "program/start_up.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "hosts/websocket/web_socket_link.h"
 #include "online/lockstep_host.h"
 #include "online/online_set.h"

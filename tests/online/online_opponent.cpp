@@ -23,7 +23,7 @@
 
 #include "config/settings.h"
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "hosts/websocket/web_socket_link.h"
 #include "online/game_link.h"
 #include "online/lockstep_host.h"

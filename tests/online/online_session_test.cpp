@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "memory_server.h"
 #include "online/lockstep_host.h"
 #include "online/online_set.h"

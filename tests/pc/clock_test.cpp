@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
-#include "hosts/shared/renderer.h"
+#include "headless/headless_host.h"
+#include "host_common/renderer.h"
 #include "pc/graphics_screen.h"
 #include "pc/pc.h"
 #include "pc/text_screen.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 
 namespace {
 

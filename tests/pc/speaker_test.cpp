@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 
 TEST(Speaker, DurationUnitsRoundHalvesToEvenAndNeverFallBelowOne) {
   const struct {

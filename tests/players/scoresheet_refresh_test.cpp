@@ -10,7 +10,7 @@
 
 #include "core/exit_program.h"
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/files.h"
 #include "pc/pc.h"
 #include "players/player_file.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 
 TEST(StartUp, StartUpValues) {
   GameState state;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "players/player_file.h"
 #include "reliability/headless_program.h"
 #include "support/child_process.h"

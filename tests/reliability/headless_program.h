@@ -1,6 +1,6 @@
 #pragma once
 
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 
 // Runs the whole program on `host` (start-up, then the main loop) until it
 // ends, through the same RunProgram as the entry point: a file failure is reported on

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 #include "players/player_file.h"
 #include "program/main_loop.h"

@@ -18,7 +18,7 @@
 
 #include "config/settings.h"
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 #include "players/add_delete_players.h"
 #include "players/history_update.h"

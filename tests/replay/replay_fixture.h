@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 #include "replay/recording_host.h"
 #include "replay/wait_trace.h"

@@ -10,7 +10,7 @@
 
 #include "battle/battlefield_drawing.h"
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 #include "program/start_up.h"
 

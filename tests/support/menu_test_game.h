@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 #include "program/start_up.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/game.h"
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "hosts/shared/renderer.h"
+#include "host_common/renderer.h"
 #include "pc/graphics_screen.h"
 
 namespace {

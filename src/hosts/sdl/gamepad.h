@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/shared/pc_keys.h"
+#include "host_common/pc_keys.h"
 
 // The PC key a game controller button stands for, or nothing: D-pad →
 // arrows, A and Start → Enter, B and Back → Esc, X → Space, Y → F1, left

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "hosts/sdl/online_run.h"
 #include "hosts/sdl/sdl_host.h"
 #include "program/command_line.h"

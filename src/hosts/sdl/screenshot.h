@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "hosts/shared/renderer.h"
+#include "host_common/renderer.h"
 
 // Saves the frame at its native resolution as ballista_NNN.png in the current
 // directory, with the first free NNN from 001. Returns the file name, or ""

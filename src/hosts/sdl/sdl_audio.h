@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "hosts/shared/tone_synth.h"
+#include "host_common/tone_synth.h"
 #include "pc/host.h"
 
 // The speaker on the desktop's audio device. The device is opened with the

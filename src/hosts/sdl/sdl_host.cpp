@@ -13,6 +13,10 @@
 #include <string>
 #include <thread>
 
+#include "host_common/cp437_text.h"
+#include "host_common/local_time.h"
+#include "host_common/renderer.h"
+#include "host_common/screen_tracker.h"
 #include "hosts/sdl/event_wait.h"
 #include "hosts/sdl/gamepad.h"
 #include "hosts/sdl/present_pacing.h"
@@ -21,10 +25,6 @@
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
 #include "hosts/sdl/window_class.h"
-#include "hosts/shared/cp437_text.h"
-#include "hosts/shared/local_time.h"
-#include "hosts/shared/renderer.h"
-#include "hosts/shared/screen_tracker.h"
 #include "pc/pc.h"
 
 namespace {

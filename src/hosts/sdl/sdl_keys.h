@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "hosts/shared/pc_keys.h"
+#include "host_common/pc_keys.h"
 
 // The host-neutral name of an SDL key press (NONE for keys the PC lacks).
 HostKey HostKeyOf(const SDL_Keysym& key);

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host_common/pointer_arrow.h"
 #include "hosts/sdl/window_icon.h"
 #include "hosts/sdl/window_size.h"
-#include "hosts/shared/pointer_arrow.h"
 
 namespace {
 

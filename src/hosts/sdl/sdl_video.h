@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
+#include "host_common/renderer.h"
+#include "host_common/screen_tracker.h"
 #include "hosts/sdl/sharp_scale.h"
-#include "hosts/shared/renderer.h"
-#include "hosts/shared/screen_tracker.h"
 #include "pc/screen_rect.h"
 #include "pc/screen_region.h"
 

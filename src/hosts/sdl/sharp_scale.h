@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "hosts/shared/renderer.h"
+#include "host_common/renderer.h"
 #include "pc/screen_rect.h"
 
 // Scales a frame to any size the way the window's renderer does with a GPU:

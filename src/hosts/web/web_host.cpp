@@ -11,13 +11,13 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/shared/cp437_text.h"
-#include "hosts/shared/local_time.h"
-#include "hosts/shared/pc_keys.h"
-#include "hosts/shared/pointer_arrow.h"
-#include "hosts/shared/renderer.h"
-#include "hosts/shared/screen_tracker.h"
-#include "hosts/shared/tone_synth.h"
+#include "host_common/cp437_text.h"
+#include "host_common/local_time.h"
+#include "host_common/pc_keys.h"
+#include "host_common/pointer_arrow.h"
+#include "host_common/renderer.h"
+#include "host_common/screen_tracker.h"
+#include "host_common/tone_synth.h"
 #include "hosts/web/web_keys.h"
 #include "hosts/web/web_page.h"
 #include "pc/pc.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "hosts/shared/pc_keys.h"
+#include "host_common/pc_keys.h"
 
 // The host-neutral name of a browser key, by its KeyboardEvent.code (the
 // key's place on the keyboard); NONE for keys the PC lacks and for those the

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "host_common/cp437_text.h"
+#include "host_common/tone_synth.h"
 #include "hosts/sdl/sharp_scale.h"
-#include "hosts/shared/cp437_text.h"
-#include "hosts/shared/tone_synth.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
+#include "host_common/renderer.h"
 #include "hosts/sdl/sdl_video.h"
-#include "hosts/shared/renderer.h"
 #include "pc/pc.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "hosts/shared/renderer.h"
+#include "host_common/renderer.h"
 
 #include <array>
 #include <cstddef>

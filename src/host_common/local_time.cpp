@@ -1,4 +1,4 @@
-#include "hosts/shared/local_time.h"
+#include "host_common/local_time.h"
 
 #include <chrono>
 

@@ -1,8 +1,8 @@
-#include "hosts/shared/renderer.h"
+#include "host_common/renderer.h"
 
 #include <gtest/gtest.h>
 
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/font.h"
 #include "pc/graphics_screen.h"
 #include "pc/pc.h"

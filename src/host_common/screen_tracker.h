@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "hosts/shared/blinking.h"
-#include "hosts/shared/renderer.h"
+#include "host_common/blinking.h"
+#include "host_common/renderer.h"
 #include "pc/pc.h"
 #include "pc/screen_region.h"
 

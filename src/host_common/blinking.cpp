@@ -1,4 +1,4 @@
-#include "hosts/shared/blinking.h"
+#include "host_common/blinking.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "hosts/shared/pc_keys.h"
+#include "host_common/pc_keys.h"
 
 #include <gtest/gtest.h>
 

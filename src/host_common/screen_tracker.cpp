@@ -1,4 +1,4 @@
-#include "hosts/shared/screen_tracker.h"
+#include "host_common/screen_tracker.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 
 #include <algorithm>
 #include <cmath>

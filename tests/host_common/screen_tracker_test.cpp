@@ -1,13 +1,13 @@
 // What the real-time hosts share: the frame's changes as rectangles, when
 // blinking needs a present, and the pointer on the mouse driver's grid.
-#include "hosts/shared/screen_tracker.h"
+#include "host_common/screen_tracker.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "hosts/headless/headless_host.h"
+#include "headless/headless_host.h"
 #include "pc/pc.h"
 
 namespace {

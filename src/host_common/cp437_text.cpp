@@ -1,4 +1,4 @@
-#include "hosts/shared/cp437_text.h"
+#include "host_common/cp437_text.h"
 
 #include <array>
 #include <optional>

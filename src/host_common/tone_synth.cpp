@@ -1,4 +1,4 @@
-#include "hosts/shared/tone_synth.h"
+#include "host_common/tone_synth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -80,8 +80,12 @@ struct GameState {
   OneBased<int, 2> roundsWon;
   OneBased<int, 2> setKills;
 
-  // battle/ alone: no other folder touches the fields from here to the
-  // players' group. Battlefield screen, set before every set.
+  // battle/'s, from here to the players' group: no game folder above it
+  // touches them. replay/ reads and writes them all (a set's state); online/
+  // starts a set afresh (setNumber, quitRequested) and reads whose turn is
+  // next (currentSide); program/ and online/ read how a set ended
+  // (quitRequested, roundWinner, menLeft). Battlefield screen, set before
+  // every set.
   float moonPhaseStep = 0.0f;
   OneBased<int, 9> groundColours;
 

@@ -94,14 +94,21 @@ void CheckSetState(const GameState& s) {
   Require(s.flightPath == PATH_SHOW || s.flightPath == PATH_NO_SHOW, "no flight path setting");
   Require(s.opponent == OPPONENT_COMPUTER || s.opponent == OPPONENT_HUMAN, "no opponent");
   Require(s.gameSpeed >= 0 && s.gameSpeed <= 99, "a game speed out of range");
-  Require(s.skillLevel >= 1 && s.skillLevel <= 3, "no skill level");
+  // Two people may play before the computer's skill was ever chosen in the
+  // run: no level, no value and no table yet. Against the computer a skill
+  // is always chosen first.
+  const bool noSkillYet = s.opponent == OPPONENT_HUMAN && s.skillLevel == 0 && s.skillValue == 0;
+  Require(noSkillYet || (s.skillLevel >= 1 && s.skillLevel <= 3), "no skill level");
   for (int level = 1; level <= 3; ++level) {
+    const bool unread = noSkillYet && s.skillTable[level][1].empty() &&
+                        s.skillTable[level][2].empty() && s.skillTable[level][3].empty();
+    if (unread) continue;
     Require(s.skillTable[level][1].size() <= MAX_FIELD, "a skill's name too long");
     Require(IsNumber(s.skillTable[level][2], 1, 99), "a skill that is not a number");
     Require(IsNumber(s.skillTable[level][3], 1, 80) || s.skillTable[level][3].empty(),
             "a skill's column that is not a column");
   }
-  Require(s.skillValue >= 1 && s.skillValue <= 99, "a skill value out of range");
+  Require(noSkillYet || (s.skillValue >= 1 && s.skillValue <= 99), "a skill value out of range");
   for (const std::string& text : s.settingTexts) {
     Require(text.size() <= MAX_FIELD, "a setting's text too long");
   }

@@ -36,7 +36,7 @@ int Scenario::Run() {
   StartUp(game);
   game.random.Seed(seed_);
   try {
-    RunMainLoop(game);
+    RunMainLoop(game, &recorder);
   } catch (const ProgramExit& exit) {
     return exit.status;
   }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Whole-program runs on the headless host: the real start-up and main loop,
-// driven by a player who answers each wait from what the program shows.
+// with its recorder, driven by a player who answers each wait from what the
+// program shows.
 
 #include <deque>
 #include <functional>
@@ -11,6 +12,7 @@
 #include "core/game.h"
 #include "headless/headless_host.h"
 #include "pc/pc.h"
+#include "replay/recording_host.h"
 #include "support/temp_directory.h"
 
 // A headless host that asks for more input whenever its script runs dry, and
@@ -51,7 +53,9 @@ class Scenario {
 
   TempDirectory directory;
   RespondingHost host;
-  Pc pc{host};
+  // As in the real program, every set is kept as a replay in replays/.
+  RecordingHost recorder{host};
+  Pc pc{recorder};
   Game game{pc};
 
  private:

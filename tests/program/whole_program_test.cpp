@@ -4,9 +4,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
+#include "headless/headless_host.h"
 #include "input/key_codes.h"
 #include "players/player_file.h"
+#include "program/replay_run.h"
 #include "program/scenario.h"
 
 namespace {
@@ -40,6 +43,22 @@ void ExpectExitScreen(const Pc& pc) {
       ASSERT_EQ(cell.background, 0);
     }
   }
+}
+
+// The one replay the run kept, verified on a fresh headless host: what
+// `--verify-replay` says of it.
+std::string VerifyKeptReplay() {
+  std::vector<std::filesystem::path> kept;
+  for (const auto& entry : std::filesystem::directory_iterator("replays")) {
+    if (entry.path().extension() == ".replay") kept.push_back(entry.path());
+  }
+  if (kept.size() != 1) return "kept " + std::to_string(kept.size()) + " replays";
+  HeadlessHost host;
+  std::string out;
+  std::string err;
+  const auto into = [](std::string& text) { return [&text](const std::string& l) { text += l; }; };
+  const int status = RunReplay(host, kept[0].string(), ReplayRun::VERIFY, into(out), into(err));
+  return "status " + std::to_string(status) + "\n" + err + out;
 }
 
 // Accept the default configuration, add Ann and Bob, choose them.
@@ -109,6 +128,13 @@ TEST(WholeProgram, TwoPeoplePlayACompleteSetAndAreReRanked) {
   EXPECT_EQ(screen[18 + winner].substr(21, 37), winnerName + " is now ranked    1  of   2");
   EXPECT_EQ(screen[18 + loser].substr(21, 37), loserName + " is now ranked    2  of   2");
   EXPECT_EQ(screen[22].substr(32, 16), "Press any key...");
+
+  // No skill was ever chosen in this run: the replay holds none, and plays.
+  EXPECT_EQ(s.skillLevel, 0);
+  const std::string verified = VerifyKeptReplay();
+  EXPECT_EQ(verified.rfind("status 0\n", 0), 0u) << verified;
+  EXPECT_NE(verified.find("Final rating: Ann " + std::to_string(s.setRating[1])), std::string::npos)
+      << verified;
 }
 
 TEST(WholeProgram, APersonPlaysACompleteSetAgainstTheComputer) {
@@ -140,6 +166,10 @@ TEST(WholeProgram, APersonPlaysACompleteSetAgainstTheComputer) {
   // The configuration was saved with the computer at skill GOOD.
   EXPECT_EQ(FileBytes("Ballista.CFG"), "EGA\r\nSOUND\r\nNONE\r\n50\r\nSHOW\r\nCOMPUTER\r\n");
   EXPECT_EQ(s.skillValue, 4);
+  const std::string verified = VerifyKeptReplay();
+  EXPECT_EQ(verified.rfind("status 0\n", 0), 0u) << verified;
+  EXPECT_NE(verified.find("Final rating: Ann " + std::to_string(s.setRating[1])), std::string::npos)
+      << verified;
 }
 
 // The random numbers are drawn in a fixed order, so one seed plays one game.

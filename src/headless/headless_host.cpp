@@ -29,7 +29,7 @@ void HeadlessHost::Attach(Pc& pc) {
 }
 
 void HeadlessHost::Key(int character, double afterSeconds) {
-  script_.push_back({Input::Kind::CHARACTER, character, 0, 0, afterSeconds});
+  script_.push_back({HostInput::Character(static_cast<std::uint8_t>(character)), afterSeconds});
 }
 
 void HeadlessHost::Keys(const std::string& characters) {
@@ -37,7 +37,7 @@ void HeadlessHost::Keys(const std::string& characters) {
 }
 
 void HeadlessHost::ExtendedKey(int scanCode, double afterSeconds) {
-  script_.push_back({Input::Kind::EXTENDED, scanCode, 0, 0, afterSeconds});
+  script_.push_back({HostInput::Extended(static_cast<std::uint8_t>(scanCode)), afterSeconds});
 }
 
 void HeadlessHost::Click(int x, int y, int buttons, double afterSeconds) {
@@ -46,11 +46,19 @@ void HeadlessHost::Click(int x, int y, int buttons, double afterSeconds) {
 }
 
 void HeadlessHost::MouseDown(int x, int y, int buttons, double afterSeconds) {
-  script_.push_back({Input::Kind::MOVE_PRESS, buttons, x, y, afterSeconds});
+  script_.push_back({HostInput::Move(x, y), afterSeconds});
+  script_.push_back({HostInput::Press(buttons), 0});
 }
 
 void HeadlessHost::MouseUp(int buttons, double afterSeconds) {
-  script_.push_back({Input::Kind::RELEASE, buttons, 0, 0, afterSeconds});
+  script_.push_back({HostInput::Release(buttons), afterSeconds});
+}
+
+// A MouseDown's press comes with its move, and is no step of its own.
+std::size_t HeadlessHost::ScriptLeft() const {
+  return static_cast<std::size_t>(
+      std::count_if(script_.begin(), script_.end(),
+                    [](const Scripted& s) { return s.input.kind != HostInput::Kind::PRESS; }));
 }
 
 // May be called before the Pc exists; it then takes effect when the Pc attaches.
@@ -79,8 +87,7 @@ void HeadlessHost::Idle(double maxSeconds) {
   if (script_.empty()) {
     throw ScriptExhausted("the program waits for input, but the test script holds no more");
   }
-  // A release follows its press at once: nothing waits for it.
-  const Input& next = script_.front();
+  const Scripted& next = script_.front();
   const double remaining = next.after - idledForNext_;
   if (remaining > 0) {
     const double step = maxSeconds > 0 ? std::min(maxSeconds, remaining) : remaining;
@@ -88,32 +95,22 @@ void HeadlessHost::Idle(double maxSeconds) {
     idledForNext_ += step;
     if (idledForNext_ < next.after) return;
   }
-  const Input input = next;
-  script_.pop_front();
   idledForNext_ = 0;
-  Deliver(input);
-  while (!script_.empty() && script_.front().kind == Input::Kind::RELEASE &&
-         script_.front().after <= 0) {
-    Deliver(script_.front());
+  do {
+    const HostInput input = script_.front().input;
     script_.pop_front();
-  }
+    pc_->Receive(input);
+  } while (!script_.empty() && WithPrevious(script_.front()));
 }
 
-void HeadlessHost::Deliver(const Input& input) {
-  switch (input.kind) {
-    case Input::Kind::CHARACTER:
-      pc_->keyboard.PushCharacter(static_cast<std::uint8_t>(input.code));
-      break;
-    case Input::Kind::EXTENDED:
-      pc_->keyboard.PushExtended(static_cast<std::uint8_t>(input.code));
-      break;
-    case Input::Kind::MOVE_PRESS:
-      pc_->mouse.HostMove(input.x, input.y);
-      pc_->mouse.HostButtonDown(input.code);
-      break;
-    case Input::Kind::RELEASE:
-      pc_->mouse.HostButtonUp(input.code);
-      break;
+bool HeadlessHost::WithPrevious(const Scripted& next) {
+  switch (next.input.kind) {
+    case HostInput::Kind::PRESS:
+      return true;
+    case HostInput::Kind::RELEASE:
+      return next.after <= 0;
+    default:
+      return false;
   }
 }
 

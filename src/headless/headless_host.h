@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pc/host.h"
+#include "pc/host_input.h"
 
 // Thrown when the program waits for input that the script does not hold, so
 // that a test ends with a clear failure instead of hanging.
@@ -40,7 +41,8 @@ class HeadlessHost : public Host {
   void MouseUp(int buttons, double afterSeconds = 0);
   void SetMouseInstalled(bool installed);
   bool ScriptEmpty() const { return script_.empty(); }
-  std::size_t ScriptLeft() const { return script_.size(); }
+  // The scripted steps still to come (a MouseDown is one step).
+  std::size_t ScriptLeft() const;
 
   const std::vector<PlayedTone>& Tones() const { return tones_; }
   void ClearTones() { tones_.clear(); }
@@ -59,14 +61,15 @@ class HeadlessHost : public Host {
   void QueueTone(const Tone& tone) override;
 
  private:
-  struct Input {
-    enum class Kind { CHARACTER, EXTENDED, MOVE_PRESS, RELEASE } kind;
-    int code;
-    int x;
-    int y;
+  // An input for the PC's door, after `after` seconds idled for it.
+  struct Scripted {
+    HostInput input;
     double after;
   };
-  void Deliver(const Input& input);
+  // Whether the input comes in the same Idle as the one before it: a
+  // MouseDown's press comes with its move, and a release that waits for
+  // nothing with what it follows.
+  static bool WithPrevious(const Scripted& next);
 
   Pc* pc_ = nullptr;
   bool mouseInstalled_ = false;
@@ -74,7 +77,7 @@ class HeadlessHost : public Host {
   double now_ = 0;
   double idledForNext_ = 0;
   long idleCount_ = 0;
-  std::deque<Input> script_;
+  std::deque<Scripted> script_;
   std::vector<PlayedTone> tones_;
   double tonesEnd_ = 0;
 };

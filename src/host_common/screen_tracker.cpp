@@ -62,7 +62,7 @@ void ScreenTracker::MovePointer(double fx, double fy) {
   const MouseGrid grid = MouseGridOf(pc_);
   const int x = std::clamp(static_cast<int>(std::floor(fx * grid.width)), 0, grid.width - 1);
   const int y = std::clamp(static_cast<int>(std::floor(fy * grid.height)), 0, grid.height - 1);
-  pc_.mouse.HostMove(x, y);
+  pc_.Receive(HostInput::Move(x, y));
 }
 
 void ScreenTracker::PointerCentre(double& fx, double& fy) const {
@@ -73,6 +73,6 @@ void ScreenTracker::PointerCentre(double& fx, double& fy) const {
 
 void ScreenTracker::ReleaseButtons() {
   for (const int bit : {1, 2, 4}) {
-    if (pc_.mouse.Buttons() & bit) pc_.mouse.HostButtonUp(bit);
+    if (pc_.mouse.Buttons() & bit) pc_.Receive(HostInput::Release(bit));
   }
 }

@@ -10,12 +10,10 @@ std::string Keyboard::ReadKey() {
 }
 
 void Keyboard::PushCharacter(std::uint8_t code) {
-  if (tap_ != nullptr && tap_->Take({HostInput::Kind::CHARACTER, code})) return;
   Push(std::string(1, static_cast<char>(code)));
 }
 
 void Keyboard::PushExtended(std::uint8_t scanCode) {
-  if (tap_ != nullptr && tap_->Take({HostInput::Kind::EXTENDED, scanCode})) return;
   Push(std::string{'\0', static_cast<char>(scanCode)});
 }
 

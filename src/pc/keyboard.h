@@ -4,8 +4,6 @@
 #include <deque>
 #include <string>
 
-#include "pc/host_input.h"
-
 // A BIOS-style type-ahead buffer. A key is a code page 437 character, or an
 // extended key: a zero byte followed by its scan code.
 class Keyboard {
@@ -20,14 +18,12 @@ class Keyboard {
   // The keys typed ahead and not read yet, oldest first.
   const std::deque<std::string>& Buffered() const { return buffer_; }
 
-  // Host side, through the tap when there is one.
+  // A key typed: a character, or an extended key by its scan code. Hosts
+  // type through Pc::Receive, which brings the key here.
   void PushCharacter(std::uint8_t code);
   void PushExtended(std::uint8_t scanCode);
-  void SetTap(HostInputTap* tap) { tap_ = tap; }
-  // Past the tap: what a tap delivers.
-  void Push(std::string key);
 
  private:
+  void Push(std::string key);
   std::deque<std::string> buffer_;
-  HostInputTap* tap_ = nullptr;
 };

@@ -68,21 +68,6 @@ void MouseDriver::SetVerticalLimits(int minY, int maxY) {
   Clamp();
 }
 
-void MouseDriver::HostMove(int x, int y) {
-  if (tap_ != nullptr && tap_->Take({HostInput::Kind::MOVE, 0, x, y})) return;
-  Move(x, y);
-}
-
-void MouseDriver::HostButtonDown(int buttonBit) {
-  if (tap_ != nullptr && tap_->Take({HostInput::Kind::PRESS, buttonBit})) return;
-  ButtonDown(buttonBit);
-}
-
-void MouseDriver::HostButtonUp(int buttonBit) {
-  if (tap_ != nullptr && tap_->Take({HostInput::Kind::RELEASE, buttonBit})) return;
-  ButtonUp(buttonBit);
-}
-
 void MouseDriver::Move(int x, int y) {
   const int oldX = x_;
   const int oldY = y_;

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "pc/host_input.h"
-
 // The PC mouse driver, in pixels of the current screen mode. The host moves
 // the pointer and presses buttons; the game calls the driver functions.
 class MouseDriver {
@@ -48,14 +46,10 @@ class MouseDriver {
   void SetHorizontalLimits(int minX, int maxX);
   void SetVerticalLimits(int minY, int maxY);
 
-  // Host side, through the tap when there is one.
-  void HostMove(int x, int y);         // clamped to the limits
-  void HostButtonDown(int buttonBit);  // 1 left, 2 right, 4 middle
-  void HostButtonUp(int buttonBit);
-  void SetTap(HostInputTap* tap) { tap_ = tap; }
-  // Past the tap: what a tap delivers.
-  void Move(int x, int y);
-  void ButtonDown(int buttonBit);
+  // The user's hand on the mouse. Hosts move and press through Pc::Receive,
+  // which brings the input here.
+  void Move(int x, int y);         // clamped to the limits
+  void ButtonDown(int buttonBit);  // 1 left, 2 right, 4 middle
   void ButtonUp(int buttonBit);
   // The show counter (the pointer is visible at 0), for a set's replay to
   // start from the driver as it was.
@@ -85,5 +79,4 @@ class MouseDriver {
   int latched_ = 0;
   bool placementPending_ = false;
   std::uint64_t version_ = 0;
-  HostInputTap* tap_ = nullptr;
 };

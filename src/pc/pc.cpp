@@ -52,13 +52,17 @@ void Pc::ReadMouse(int& buttons, int& x, int& y) {
   mouse.Read(buttons, x, y);
 }
 
+void Pc::Receive(const HostInput& input) {
+  if (tap_ == nullptr || !tap_->Take(input)) Deliver(input);
+}
+
 void Pc::Deliver(const HostInput& input) {
   switch (input.kind) {
     case HostInput::Kind::CHARACTER:
-      keyboard.Push(std::string(1, static_cast<char>(input.code)));
+      keyboard.PushCharacter(static_cast<std::uint8_t>(input.code));
       break;
     case HostInput::Kind::EXTENDED:
-      keyboard.Push(std::string{'\0', static_cast<char>(input.code)});
+      keyboard.PushExtended(static_cast<std::uint8_t>(input.code));
       break;
     case HostInput::Kind::MOVE:
       mouse.Move(input.x, input.y);
@@ -70,11 +74,6 @@ void Pc::Deliver(const HostInput& input) {
       mouse.ButtonUp(input.code);
       break;
   }
-}
-
-void Pc::SetInputTap(HostInputTap* tap) {
-  keyboard.SetTap(tap);
-  mouse.SetTap(tap);
 }
 
 std::uint64_t Pc::ScreenVersion() const {

@@ -7,6 +7,7 @@
 #include "pc/console.h"
 #include "pc/graphics_screen.h"
 #include "pc/host.h"
+#include "pc/host_input.h"
 #include "pc/keyboard.h"
 #include "pc/mouse_driver.h"
 #include "pc/speaker.h"
@@ -57,10 +58,15 @@ class Pc {
   // Nothing to do until input arrives (at most `maxSeconds`).
   void Idle(double maxSeconds) { host.Idle(maxSeconds); }
 
-  // Host input, past any tap: a recorder or a replay hands it on here.
+  // The one door for the host's input: every key, move and button a host
+  // hands the PC comes in here. It is offered to the tap when one is set,
+  // else delivered at once.
+  void Receive(const HostInput& input);
+  // Host input past the door: to the keyboard or the mouse driver. A tap
+  // (a recorder, a replay, the online lockstep) hands on what it lets in.
   void Deliver(const HostInput& input);
-  // Routes the host's input to `tap` first (nullptr: straight to the PC).
-  void SetInputTap(HostInputTap* tap);
+  // The tap that sees the input at the door (nullptr: none).
+  void SetInputTap(HostInputTap* tap) { tap_ = tap; }
 
   // Increases whenever the screen of the current mode may have changed (the
   // mouse pointer, drawn by the host, has its own MouseDriver::Version).
@@ -69,4 +75,5 @@ class Pc {
  private:
   ScreenMode mode_ = ScreenMode::TEXT;
   std::uint64_t modeVersion_ = 0;
+  HostInputTap* tap_ = nullptr;
 };

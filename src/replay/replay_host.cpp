@@ -61,7 +61,13 @@ void ReplayHost::Prepare(Game& game) {
   }
   mouse.DropReleasedPresses();
   for (int counter = -1; counter > header.mouseShowCounter; --counter) mouse.Hide();
-  for (const std::string& key : header.typedAhead) game.pc.keyboard.Push(key);
+  for (const std::string& key : header.typedAhead) {
+    if (key.size() == 2) {
+      game.pc.keyboard.PushExtended(static_cast<std::uint8_t>(key[1]));  // "\0" + scan code
+    } else {
+      game.pc.keyboard.PushCharacter(static_cast<std::uint8_t>(key[0]));
+    }
+  }
   game.setWatcher = this;
   pc_->SetInputTap(this);
   anchorInner_ = inner_.Now();

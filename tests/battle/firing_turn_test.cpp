@@ -163,8 +163,8 @@ TEST(FiringTurn, PointerWaitsOverTheSidesAngleHotSpot) {
 // on the raise spot where every turn places the pointer.
 TEST(FiringTurn, AClickMadeBeforeTheTurnLeavesTheAngleAlone) {
   Turn turn(1, true);
-  turn.pc.mouse.HostButtonDown(1);
-  turn.pc.mouse.HostButtonUp(1);
+  turn.pc.Receive(HostInput::Press(1));
+  turn.pc.Receive(HostInput::Release(1));
   turn.host.Key(27);
   PlayTurn(turn.game);
   EXPECT_EQ(turn.game.state.angle[1], 75);

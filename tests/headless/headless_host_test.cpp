@@ -100,6 +100,23 @@ TEST(HeadlessHost, AHeldButtonIsReleasedByItsOwnScriptStep) {
   EXPECT_DOUBLE_EQ(h.host.Now(), 0.5);
 }
 
+TEST(HeadlessHost, AMouseDownIsOneScriptStep) {
+  HostAndPc h;
+  h.pc.SetGraphicsMode(12);
+  h.host.SetMouseInstalled(true);
+  h.pc.mouse.Reset();
+  h.host.Key('a');
+  h.host.MouseDown(30, 40, 1);
+  h.host.MouseUp(1, 0.5);
+  EXPECT_EQ(h.host.ScriptLeft(), 3u);
+  h.pc.Idle(1.0);
+  EXPECT_EQ(h.host.ScriptLeft(), 2u);
+  h.pc.Idle(1.0);
+  EXPECT_EQ(h.host.ScriptLeft(), 1u);
+  EXPECT_EQ(h.pc.mouse.X(), 30);
+  EXPECT_EQ(h.pc.mouse.Buttons(), 1);
+}
+
 TEST(HeadlessHost, AMouseMayBeInstalledBeforeThePcExists) {
   HeadlessHost host;
   host.SetMouseInstalled(true);

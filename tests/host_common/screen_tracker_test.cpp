@@ -149,8 +149,8 @@ TEST_F(Tracking, PointerChangesOnlyWhenWhatIsShownOfItChanges) {
 }
 
 TEST_F(Tracking, ReleasesEveryButtonHeld) {
-  pc.mouse.HostButtonDown(1);
-  pc.mouse.HostButtonDown(4);
+  pc.Receive(HostInput::Press(1));
+  pc.Receive(HostInput::Press(4));
   screen.ReleaseButtons();
   EXPECT_EQ(pc.mouse.Buttons(), 0);
 }

@@ -123,10 +123,10 @@ TEST(MouseServices, ConfineKeepsThePointerInsideTheCells) {
     MouseGame g(c.videoMode);
     DetectMouse(g.game);
     ConfineMousePointer(g.game, c.top, c.left, c.bottom, c.right);
-    g.pc.mouse.HostMove(0, 0);
+    g.pc.Receive(HostInput::Move(0, 0));
     EXPECT_EQ(g.pc.mouse.X(), c.minX);
     EXPECT_EQ(g.pc.mouse.Y(), c.minY);
-    g.pc.mouse.HostMove(639, 479);
+    g.pc.Receive(HostInput::Move(639, 479));
     EXPECT_EQ(g.pc.mouse.X(), c.maxX);
     EXPECT_EQ(g.pc.mouse.Y(), c.maxY);
     ReadMouse(g.game);

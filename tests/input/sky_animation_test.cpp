@@ -52,7 +52,7 @@ class PauseRecordingHost : public HeadlessHost {
     sight.start = Now();
     sights.push_back(sight);
     if (keyAtSight > 0 && static_cast<int>(sights.size()) == keyAtSight) {
-      pc_->keyboard.PushCharacter('k');
+      pc_->Receive(HostInput::Character('k'));
       keyPushedAt = Now();
     }
   }
@@ -125,7 +125,7 @@ TEST(SkyAnimationStep, AKeyDuringATwinkleEndsTheStepAtOnce) {
   SkyGame t(7);
   t.LightSky(0, 1000, 15);
   const std::vector<std::uint8_t> before = t.Pixels();
-  t.pc.keyboard.PushCharacter('x');
+  t.pc.Receive(HostInput::Character('x'));
   EXPECT_TRUE(SkyAnimationStep(t.game));
   EXPECT_EQ(t.pc.clock.Ticks(), 0);
   EXPECT_EQ(t.Pixels(), before) << "the star is restored and no speck is drawn";

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(WaitForInput, IgnoresKeysPressedBeforeTheWait) {
   MenuTestGame t;
-  t.pc.keyboard.PushCharacter('x');
+  t.pc.Receive(HostInput::Character('x'));
   t.host.Key('q');
   WaitForInput(t.game);
   EXPECT_EQ(t.game.state.keyCode, 'q');
@@ -152,8 +152,8 @@ class KeyAndClickHost : public HeadlessHost {
     HeadlessHost::Attach(pc);
   }
   void Idle(double) override {
-    pc_->keyboard.PushCharacter('k');
-    pc_->mouse.HostButtonDown(2);
+    pc_->Receive(HostInput::Character('k'));
+    pc_->Receive(HostInput::Press(2));
   }
 
  private:
@@ -176,7 +176,7 @@ TEST(WaitForInput, AClickWinsOverAKeyWaitingAtTheSameTime) {
 TEST(WaitForInput, IgnoresTheMouseWhileItIsNotInUse) {
   MouseGame t;
   t.game.state.mousePresent = 0;
-  t.pc.mouse.HostButtonDown(1);
+  t.pc.Receive(HostInput::Press(1));
   t.host.Key('z');
   WaitForInput(t.game);
   EXPECT_EQ(t.game.state.clickButtons, 0);
@@ -188,20 +188,20 @@ TEST(WaitForInput, IgnoresTheMouseWhileItIsNotInUse) {
 // (holding it repeats), and a quick click during the wait is still seen.
 TEST(WaitForInput, DropsClicksMadeBeforeTheWaitButNotAButtonStillHeld) {
   MouseGame t;
-  t.pc.mouse.HostMove(8 * 9 + 3, 14 * 4 + 5);
-  t.pc.mouse.HostButtonDown(1);
-  t.pc.mouse.HostButtonUp(1);
+  t.pc.Receive(HostInput::Move(8 * 9 + 3, 14 * 4 + 5));
+  t.pc.Receive(HostInput::Press(1));
+  t.pc.Receive(HostInput::Release(1));
   t.host.Key('q');
   WaitForInput(t.game);
   EXPECT_EQ(t.game.state.clickButtons, 0) << "the earlier click acted in this wait";
   EXPECT_EQ(t.game.state.keyCode, 'q');
 
-  t.pc.mouse.HostButtonDown(4);
+  t.pc.Receive(HostInput::Press(4));
   WaitForInput(t.game);
   EXPECT_EQ(t.game.state.clickButtons, 4);
   EXPECT_TRUE(t.host.ScriptEmpty());
 
-  t.pc.mouse.HostButtonUp(4);
+  t.pc.Receive(HostInput::Release(4));
   t.host.Click(0, 0, 2, 1.0);
   WaitForInput(t.game);
   EXPECT_EQ(t.game.state.clickButtons, 2);
@@ -209,8 +209,8 @@ TEST(WaitForInput, DropsClicksMadeBeforeTheWaitButNotAButtonStillHeld) {
 
 TEST(FlushKeyboard, DropsEveryWaitingKey) {
   MenuTestGame t;
-  t.pc.keyboard.PushCharacter('a');
-  t.pc.keyboard.PushExtended(72);
+  t.pc.Receive(HostInput::Character('a'));
+  t.pc.Receive(HostInput::Extended(72));
   FlushKeyboard(t.game);
   EXPECT_FALSE(t.pc.keyboard.KeyWaiting());
 }

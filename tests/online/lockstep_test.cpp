@@ -238,7 +238,7 @@ TEST_F(LockstepTest, EscOnOneSideEndsTheSetOnBothAndNobodyRecordsIt) {
   int shotsSeen = 0;
   stops.link.change = [&](net::ServerMessage& message) {
     if (std::holds_alternative<net::ShotAgreed>(message) && ++shotsSeen == 2) {
-      stops.game.pc.keyboard.PushCharacter(27);
+      stops.game.pc.Receive(HostInput::Character(27));
     }
   };
   Watchers watchers;

@@ -83,7 +83,7 @@ TEST(OnlineSession, TheRoomsLinkAndCodeShowWhileWaitingAndEscGivesUp) {
   notes.announceWatchLink = [&](const std::string& announced) { watchLink = announced; };
   notes.announceLink = [&](const std::string& announced) {
     link = announced;
-    game.pc.keyboard.PushCharacter(27);  // gives up the wait that follows
+    game.pc.Receive(HostInput::Character(27));  // gives up the wait that follows
   };
   notes.outcome = [&](const std::string& outcome) {
     outcomes.push_back(outcome);
@@ -150,7 +150,7 @@ TEST(OnlineSession, EscWhileWaitingForTheSetStopsWatching) {
   Pc pc(lockstep);
   Game game(pc);
   StartUp(game);
-  game.pc.keyboard.PushCharacter(27);
+  game.pc.Receive(HostInput::Character(27));
 
   online::OnlineRequest request;
   request.kind = online::OnlineRequest::Kind::WATCH;

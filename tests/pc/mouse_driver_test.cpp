@@ -39,10 +39,10 @@ TEST(MouseDriver, ResetHidesCentresAndOpensTheLimits) {
   EXPECT_FALSE(mouse.PointerVisible());
   EXPECT_EQ(mouse.X(), 320);
   EXPECT_EQ(mouse.Y(), 175);
-  mouse.HostMove(639, 349);
+  mouse.Move(639, 349);
   EXPECT_EQ(mouse.X(), 639);
   EXPECT_EQ(mouse.Y(), 349);
-  mouse.HostMove(-5, 900);
+  mouse.Move(-5, 900);
   EXPECT_EQ(mouse.X(), 0);
   EXPECT_EQ(mouse.Y(), 349);
 }
@@ -65,34 +65,34 @@ TEST(MouseDriver, ShowCounterNeverRisesAboveZero) {
 TEST(MouseDriver, ReadReportsAQuickClickOnceThenTheLiveButtons) {
   MouseDriver mouse = InstalledDriver();
   mouse.Reset();
-  mouse.HostMove(10, 20);
-  mouse.HostButtonDown(1);
-  mouse.HostButtonUp(1);
+  mouse.Move(10, 20);
+  mouse.ButtonDown(1);
+  mouse.ButtonUp(1);
   Reading r = Read(mouse);
   EXPECT_EQ(r.buttons, 1);
   EXPECT_EQ(r.x, 10);
   EXPECT_EQ(r.y, 20);
   EXPECT_EQ(Read(mouse).buttons, 0);
 
-  mouse.HostButtonDown(2);
+  mouse.ButtonDown(2);
   EXPECT_EQ(Read(mouse).buttons, 2);
   EXPECT_EQ(Read(mouse).buttons, 2);  // still held
-  mouse.HostButtonDown(1);
-  mouse.HostButtonUp(1);
+  mouse.ButtonDown(1);
+  mouse.ButtonUp(1);
   EXPECT_EQ(Read(mouse).buttons, 3);
-  mouse.HostButtonUp(2);
+  mouse.ButtonUp(2);
   EXPECT_EQ(Read(mouse).buttons, 0);
 }
 
 TEST(MouseDriver, DroppingReleasedPressesKeepsTheButtonsStillHeld) {
   MouseDriver mouse = InstalledDriver();
   mouse.Reset();
-  mouse.HostButtonDown(1);
-  mouse.HostButtonUp(1);
-  mouse.HostButtonDown(2);
+  mouse.ButtonDown(1);
+  mouse.ButtonUp(1);
+  mouse.ButtonDown(2);
   mouse.DropReleasedPresses();
   EXPECT_EQ(Read(mouse).buttons, 2);
-  mouse.HostButtonUp(2);
+  mouse.ButtonUp(2);
   mouse.DropReleasedPresses();
   EXPECT_EQ(Read(mouse).buttons, 0);
 }
@@ -117,7 +117,7 @@ TEST(MouseDriver, LimitsGivenReversedAreSwappedAndMoveThePointerInside) {
   mouse.SetVerticalLimits(300, 288);
   EXPECT_EQ(mouse.X(), 320);
   EXPECT_EQ(mouse.Y(), 288);
-  mouse.HostMove(0, 479);
+  mouse.Move(0, 479);
   EXPECT_EQ(mouse.X(), 256);
   EXPECT_EQ(mouse.Y(), 300);
 }
@@ -128,7 +128,7 @@ TEST(MouseDriver, LimitsBeyondTheScreenStopAtItsEdge) {
   mouse.SetVerticalLimits(0, 402);
   mouse.SetPosition(5, 400);
   EXPECT_EQ(mouse.Y(), 349);
-  mouse.HostMove(5, 340);
+  mouse.Move(5, 340);
   EXPECT_EQ(mouse.Y(), 340);
 }
 
@@ -136,14 +136,14 @@ TEST(MouseDriver, VersionChangesOnlyWithWhatIsShown) {
   MouseDriver mouse = InstalledDriver();
   mouse.Reset();
   auto version = mouse.Version();
-  mouse.HostMove(5, 5);  // hidden: nothing visible changes
+  mouse.Move(5, 5);  // hidden: nothing visible changes
   EXPECT_EQ(mouse.Version(), version);
   mouse.Show();
   EXPECT_NE(mouse.Version(), version);
   version = mouse.Version();
-  mouse.HostMove(5, 5);  // same place
+  mouse.Move(5, 5);  // same place
   EXPECT_EQ(mouse.Version(), version);
-  mouse.HostMove(6, 5);
+  mouse.Move(6, 5);
   EXPECT_NE(mouse.Version(), version);
   version = mouse.Version();
   mouse.SetPosition(100, 100);
@@ -159,9 +159,9 @@ TEST(MouseDriver, VersionChangesOnlyWithWhatIsShown) {
 TEST(MouseDriver, ScreenSizeChangeReopensTheLimits) {
   MouseDriver mouse = InstalledDriver(640, 480);
   mouse.Reset();
-  mouse.HostMove(600, 470);
+  mouse.Move(600, 470);
   mouse.SetScreenSize(640, 350);
   EXPECT_EQ(mouse.Y(), 349);
-  mouse.HostMove(639, 0);
+  mouse.Move(639, 0);
   EXPECT_EQ(mouse.X(), 639);
 }

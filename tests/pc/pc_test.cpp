@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "headless/headless_host.h"
@@ -46,6 +47,58 @@ TEST(Pc, GraphicsScreenStartsAsAfterAVgaModeSet) {
   pc.SetGraphicsMode(9);
   EXPECT_EQ(screen.PixelAt(639, 349), 0);
   EXPECT_EQ(screen.Pixels(), std::vector<std::uint8_t>(640 * 350, 0));
+}
+
+// Sees every input at the door; takes it, or lets it in when told to.
+struct DoorTap : HostInputTap {
+  bool Take(const HostInput& input) override {
+    seen.push_back(input);
+    return !letIn;
+  }
+  bool letIn = false;
+  std::vector<HostInput> seen;
+};
+
+TEST(Pc, HostInputComesInAtTheDoorAndPassesItsTap) {
+  HeadlessHost host;
+  Pc pc(host);
+  pc.SetGraphicsMode(12);
+  DoorTap tap;
+  pc.SetInputTap(&tap);
+  pc.Receive(HostInput::Character('a'));
+  pc.Receive(HostInput::Extended(72));
+  pc.Receive(HostInput::Move(100, 50));
+  pc.Receive(HostInput::Press(2));
+  ASSERT_EQ(tap.seen.size(), 4u);
+  EXPECT_EQ(tap.seen[0].kind, HostInput::Kind::CHARACTER);
+  EXPECT_EQ(tap.seen[0].code, 'a');
+  EXPECT_EQ(tap.seen[1].kind, HostInput::Kind::EXTENDED);
+  EXPECT_EQ(tap.seen[1].code, 72);
+  EXPECT_EQ(tap.seen[2].kind, HostInput::Kind::MOVE);
+  EXPECT_EQ(tap.seen[2].x, 100);
+  EXPECT_EQ(tap.seen[2].y, 50);
+  EXPECT_EQ(tap.seen[3].kind, HostInput::Kind::PRESS);
+  EXPECT_EQ(tap.seen[3].code, 2);
+  EXPECT_FALSE(pc.keyboard.KeyWaiting()) << "taken input stays with the tap";
+  EXPECT_NE(pc.mouse.X(), 100);
+  EXPECT_EQ(pc.mouse.Buttons(), 0);
+
+  for (const HostInput& input : tap.seen) pc.Deliver(input);
+  EXPECT_EQ(pc.keyboard.ReadKey(), "a");
+  EXPECT_EQ(pc.keyboard.ReadKey(), std::string("\0\x48", 2));
+  EXPECT_EQ(pc.mouse.X(), 100);
+  EXPECT_EQ(pc.mouse.Y(), 50);
+  EXPECT_EQ(pc.mouse.Buttons(), 2);
+
+  tap.letIn = true;
+  pc.Receive(HostInput::Release(2));
+  EXPECT_EQ(tap.seen.size(), 5u);
+  EXPECT_EQ(pc.mouse.Buttons(), 0) << "input the tap does not take comes in";
+
+  pc.SetInputTap(nullptr);
+  pc.Receive(HostInput::Character('b'));
+  EXPECT_EQ(tap.seen.size(), 5u);
+  EXPECT_EQ(pc.keyboard.ReadKey(), "b");
 }
 
 }  // namespace

@@ -128,7 +128,7 @@ TEST(EditLine, ShowsTheModeByTheCursorShape) {
 
 TEST(EditLine, ThrowsAwayKeysTypedBeforeTheCall) {
   MenuTestGame t;
-  t.pc.keyboard.PushCharacter('z');
+  t.pc.Receive(HostInput::Character('z'));
   t.host.Key('a');
   t.host.Key(13);
   EditLine(t.game, 15, 35, 10, 0, 3);

@@ -29,8 +29,8 @@ void PlayerHost::Idle(double maxSeconds) {
 void PlayerHost::SleepUntil(double when) {
   HeadlessHost::SleepUntil(when);
   ++sleeps_;
-  if (sleeps_ % 29 == 0) pc_->mouse.HostMove(static_cast<int>(sleeps_ * 7 % 640), 100);
-  if (sleeps_ % 97 == 0) pc_->keyboard.PushExtended(72);
+  if (sleeps_ % 29 == 0) pc_->Receive(HostInput::Move(static_cast<int>(sleeps_ * 7 % 640), 100));
+  if (sleeps_ % 97 == 0) pc_->Receive(HostInput::Extended(72));
 }
 
 void PlayerHost::Respond() {

@@ -209,7 +209,7 @@ struct SdlHost::Impl {
       case SDL_TEXTINPUT:
         if (pc == nullptr) break;
         for (const std::uint8_t code : TextToCp437(event.text.text))
-          pc->keyboard.PushCharacter(code);
+          pc->Receive(HostInput::Character(code));
         ++inputEvents;
         lastInput = Now();
         break;
@@ -232,11 +232,8 @@ struct SdlHost::Impl {
   // A key for the game, from the keyboard or a gamepad.
   void PushKey(const PcKey& key) {
     if (pc == nullptr) return;
-    if (key.kind == PcKey::Kind::EXTENDED) {
-      pc->keyboard.PushExtended(key.code);
-    } else {
-      pc->keyboard.PushCharacter(key.code);
-    }
+    pc->Receive(key.kind == PcKey::Kind::EXTENDED ? HostInput::Extended(key.code)
+                                                  : HostInput::Character(key.code));
     ++inputEvents;
     lastInput = Now();
   }
@@ -261,11 +258,8 @@ struct SdlHost::Impl {
     const int bit = ButtonBit(button.button);
     if (pc == nullptr || bit == 0) return;
     MovePointer(button.x, button.y);
-    if (button.type == SDL_MOUSEBUTTONDOWN) {
-      pc->mouse.HostButtonDown(bit);
-    } else {
-      pc->mouse.HostButtonUp(bit);
-    }
+    pc->Receive(button.type == SDL_MOUSEBUTTONDOWN ? HostInput::Press(bit)
+                                                   : HostInput::Release(bit));
     ++inputEvents;
     lastInput = Now();
   }

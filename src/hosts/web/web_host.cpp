@@ -178,17 +178,14 @@ struct WebHost::Impl {
     const KeyModifiers held{event.ctrlKey != 0, event.altKey != 0, event.metaKey != 0};
     if (const auto pcKey = PcKeyOf(HostKeyOfCode(code), KeypadTyped(key))) {
       if (!GameKeyModifiers(false, held)) return false;
-      if (pcKey->kind == PcKey::Kind::EXTENDED) {
-        pc->keyboard.PushExtended(pcKey->code);
-      } else {
-        pc->keyboard.PushCharacter(pcKey->code);
-      }
+      pc->Receive(pcKey->kind == PcKey::Kind::EXTENDED ? HostInput::Extended(pcKey->code)
+                                                       : HostInput::Character(pcKey->code));
       Input();
       return true;
     }
     if (!GameKeyModifiers(true, held) || !OneCharacter(key)) return false;
     const std::vector<std::uint8_t> codes = TextToCp437(key);
-    for (const std::uint8_t c : codes) pc->keyboard.PushCharacter(c);
+    for (const std::uint8_t c : codes) pc->Receive(HostInput::Character(c));
     if (!codes.empty()) Input();
     return true;
   }
@@ -222,7 +219,7 @@ struct WebHost::Impl {
     if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
       const int bit = ButtonBit(event.button);
       if (bit != 0 && (pc->mouse.Buttons() & bit)) {
-        pc->mouse.HostButtonUp(bit);
+        pc->Receive(HostInput::Release(bit));
         Input();
       }
       return false;
@@ -231,7 +228,7 @@ struct WebHost::Impl {
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
       const int bit = ButtonBit(event.button);
       if (bit == 0) return false;
-      pc->mouse.HostButtonDown(bit);
+      pc->Receive(HostInput::Press(bit));
       Input();
       return true;
     }

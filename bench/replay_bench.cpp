@@ -112,8 +112,9 @@ void BM_VerifyReplay(benchmark::State& state) {
   session.host.seconds = 1.5;
   PlayRecordedSet(session.game, session.recorder);
   std::string path;
+  // The folder holds the save's lock file too.
   for (const auto& entry : std::filesystem::directory_iterator(REPLAY_FOLDER)) {
-    path = entry.path().string();
+    if (entry.path().string().ends_with(REPLAY_EXTENSION)) path = entry.path().string();
   }
   if (path.empty()) {
     state.SkipWithError("no replay was saved");

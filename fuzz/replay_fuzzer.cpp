@@ -28,19 +28,6 @@ std::string Sealed(const std::string& body) {
   return body + seal.Bytes();
 }
 
-// The set's last step, or 0 when the file does not read.
-std::uint64_t Steps(const std::string& bytes) {
-  try {
-    ReplayReader reader(bytes);
-    ReplayEvent event;
-    std::uint64_t steps = 0;
-    while (reader.Next(event)) steps = event.call;
-    return steps;
-  } catch (const ReplayError&) {
-    return 0;
-  }
-}
-
 void Play(const std::string& bytes) {
   fuzz::WriteBytes("fuzzed.replay", reinterpret_cast<const std::uint8_t*>(bytes.data()),
                    bytes.size());
@@ -60,13 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)entered;
   const std::string raw(reinterpret_cast<const char*>(data), size);
   for (const std::string& bytes : {raw, Sealed(raw)}) {
+    std::uint64_t steps = 0;
     try {
-      CheckReplay(bytes);
+      steps = CheckReplay(bytes).LastStep();
     } catch (const ReplayError& error) {
       FUZZ_REQUIRE(std::string(error.what()).size() > 0);
       continue;
     }
-    const std::uint64_t steps = Steps(bytes);
     if (steps > 0 && steps <= PLAYED_STEPS) Play(bytes);
   }
   return 0;

@@ -28,8 +28,8 @@ void RenderGraphicsScreen(const GraphicsScreen& screen, Frame& frame);
 // Keeps one frame up to date with a Pc's screen at the cost of what changed:
 // the screen's dirty pixels or cells, the blinking cells when the blink phase
 // turns, and the cursor's old and new cells. The frame always equals what
-// RenderFrame would draw. It takes the screens' dirty rectangles, so it must
-// be the only one to take them.
+// RenderFrame would draw. It takes the screens' dirty rectangles as their
+// display, so it must be the only display to take them.
 class FrameRenderer {
  public:
   // Brings the frame up to date; returns the box around the frame pixels

@@ -156,10 +156,24 @@ void GraphicsScreen::SetPixel(int px, int py, int attribute) {
   ++version_;
 }
 
-ScreenRegion GraphicsScreen::TakeDirty() {
-  const ScreenRegion dirty = dirty_;
+ScreenRegion GraphicsScreen::TakeDirty(Reader reader) {
+  const auto taker = static_cast<std::size_t>(reader);
+  ScreenRegion taken = dirty_;
+  if (!pending_[taker].Empty()) {
+    taken = pending_[taker];
+    taken.Include(dirty_);
+    pending_[taker].Clear();
+  }
+  for (std::size_t other = 0; other < pending_.size(); ++other) {
+    if (other != taker) pending_[other].Include(dirty_);
+  }
   dirty_.Clear();
-  return dirty;
+  return taken;
+}
+
+void GraphicsScreen::MarkAllDirty() {
+  dirty_ = ScreenRect::Of(0, 0, width_, height_);
+  for (ScreenRegion& pending : pending_) pending.Clear();
 }
 
 bool GraphicsScreen::InViewport(int px, int py) const {

@@ -101,9 +101,13 @@ class GraphicsScreen : public Console {
   int CharAt(int row, int column) const override;
 
   std::uint64_t Version() const { return version_; }
-  // The screen pixels that may have changed since the last call (all of
-  // them after a mode set or a palette change), and forgets them.
-  ScreenRegion TakeDirty();
+  // Who reads the record of what changed: each reader takes it on its own,
+  // so that a trace of the screen can run over a host that displays it.
+  enum class Reader { DISPLAY, TRACE };
+  // The screen pixels that may have changed since `reader`'s last call (all
+  // of them after a mode set, a restore or a palette change), and forgets
+  // them for that reader only.
+  ScreenRegion TakeDirty(Reader reader = Reader::DISPLAY);
 
  private:
   bool InViewport(int px, int py) const;
@@ -112,7 +116,7 @@ class GraphicsScreen : public Console {
   // Bresenham line between two screen pixels, clipped to the viewport.
   void PixelLine(int x1, int y1, int x2, int y2, int attribute);
   void PutCharacter(std::uint8_t code);
-  void MarkAllDirty() { dirty_ = ScreenRect::Of(0, 0, width_, height_); }
+  void MarkAllDirty();
   // The pixels, cleared to attribute 0 at their first access after a mode set.
   std::vector<std::uint8_t>& Memory() const;
 
@@ -144,5 +148,9 @@ class GraphicsScreen : public Console {
   int cursorColumn_ = 1;
   std::vector<std::uint8_t> paintVisited_;  // scratch of Paint, one byte per viewport pixel
   std::uint64_t version_ = 0;
+  // What changed since any reader last took: drawing includes into this one
+  // region, whoever reads. A take hands it on to the other readers' pending
+  // regions (one a Reader), which hold what each has yet to take.
   ScreenRegion dirty_;
+  std::array<ScreenRegion, 2> pending_;
 };

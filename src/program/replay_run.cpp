@@ -1,5 +1,7 @@
 #include "program/replay_run.h"
 
+#include <optional>
+
 #include "battle/battlefield_set.h"
 #include "core/game.h"
 #include "program/start_up.h"
@@ -28,15 +30,16 @@ void ReportRatings(const Game& game, const ReplayHeader& header, const ReplayRep
 int RunReplay(Host& host, const std::string& path, ReplayRun run, const ReplayReport& out,
               const ReplayReport& err, const std::function<void(int, bool)>& onPace) {
   std::string bytes;
+  std::optional<CheckedReplay> checked;
   try {
     bytes = ReadReplayFile(path);
-    CheckReplay(bytes);
+    checked = CheckReplay(bytes);
   } catch (const ReplayError& error) {
     err("ballista: " + path + ": " + error.what() + "\n");
     return 1;
   }
   TraceFromEnvironment trace(host);
-  ReplayHost replay(trace.Traced(), bytes);
+  ReplayHost replay(trace.Traced(), *checked);
   const ReplayHeader& header = replay.Header();
   if (run == ReplayRun::VERIFY) {
     replay.onRound = [&](const Game& game) { ReportRound(game, header, out); };

@@ -30,6 +30,8 @@ class ByteWriter {
 class ByteReader {
  public:
   explicit ByteReader(std::string_view bytes) : bytes_(bytes) {}
+  // Reads on from `offset`, which offsets still count from the start of.
+  ByteReader(std::string_view bytes, std::size_t offset) : bytes_(bytes), offset_(offset) {}
   std::uint8_t Byte(const char* what);
   std::uint64_t Fixed(int size, const char* what);
   std::uint64_t Varint(const char* what, std::uint64_t max);

@@ -198,6 +198,11 @@ ReplayReader::ReplayReader(std::string_view bytes) : in_(bytes) {
   }
 }
 
+ReplayReader::ReplayReader(const CheckedReplay& replay)
+    : body_(replay.bytes_.substr(0, replay.bytes_.size() - CHECKSUM_BYTES)),
+      in_(body_, replay.firstEvent_),
+      header_(replay.header_) {}
+
 bool ReplayReader::Next(ReplayEvent& event) {
   if (ended_) return false;
   event = ReplayEvent{};
@@ -299,10 +304,16 @@ void ReplayReader::ReadEnd(ReplayEvent& event) {
   ended_ = true;
 }
 
-void CheckReplay(std::string_view bytes) {
+CheckedReplay CheckReplay(std::string_view bytes) {
   ReplayReader reader(bytes);
+  CheckedReplay replay;
+  replay.bytes_ = bytes;
+  replay.firstEvent_ = reader.in_.Offset();
   ReplayEvent event;
   bool ended = false;
   while (reader.Next(event)) ended = event.kind == ReplayEvent::Kind::END;
   if (!ended) throw ReplayError("has no end");
+  replay.lastStep_ = event.call;
+  replay.header_ = std::move(reader.header_);
+  return replay;
 }

@@ -91,18 +91,24 @@ class ReplayWriter {
   std::uint64_t beforeMoveCall_ = 0;
 };
 
+class CheckedReplay;
+
 // Reads a replay file held in memory, one event at a time, so that reading
-// takes no memory beyond the file's. The constructor checks the size, the
-// magic, the version and the checksum and reads the header; Next() throws
-// ReplayError at the first event that does not read.
+// takes no memory beyond the file's. Built from the bytes, the constructor
+// checks the size, the magic, the version and the checksum and reads the
+// header; Next() throws ReplayError at the first event that does not read.
+// Built from a checked replay, it starts at the first event at once.
 class ReplayReader {
  public:
   explicit ReplayReader(std::string_view bytes);
+  explicit ReplayReader(const CheckedReplay& replay);
   const ReplayHeader& Header() const { return header_; }
   // The next event; false after the end record.
   bool Next(ReplayEvent& event);
 
  private:
+  friend CheckedReplay CheckReplay(std::string_view bytes);
+
   // One reader per kind of record; each leaves the event as Next returns it.
   std::uint8_t ReadTime(ReplayEvent& event);  // returns the input's tag that follows
   void ReadInput(std::uint8_t tag, ReplayEvent& event);
@@ -121,5 +127,27 @@ class ReplayReader {
   bool ended_ = false;
 };
 
-// Reads every event once, so that a file is refused before anything plays.
-void CheckReplay(std::string_view bytes);
+// A replay file whose every event read, up to its end record: what playing
+// it needs to know before the first step. It views the bytes it was checked
+// from, which must outlive it.
+class CheckedReplay {
+ public:
+  std::string_view Bytes() const { return bytes_; }
+  const ReplayHeader& Header() const { return header_; }
+  // The step the end record is at: the set's last.
+  std::uint64_t LastStep() const { return lastStep_; }
+
+ private:
+  friend CheckedReplay CheckReplay(std::string_view bytes);
+  friend class ReplayReader;
+  CheckedReplay() = default;
+
+  std::string_view bytes_;
+  ReplayHeader header_;
+  std::size_t firstEvent_ = 0;  // the offset of the first event
+  std::uint64_t lastStep_ = 0;
+};
+
+// Reads every event once, so that a file is refused before anything plays;
+// throws ReplayError for one that does not read.
+CheckedReplay CheckReplay(std::string_view bytes);

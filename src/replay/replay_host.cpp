@@ -35,10 +35,8 @@ const char* KindName(ReplayEvent::Kind kind) {
 
 }  // namespace
 
-ReplayHost::ReplayHost(Host& inner, std::string_view bytes) : inner_(inner), reader_(bytes) {
-  ReplayReader ahead(bytes);
-  ReplayEvent event;
-  while (ahead.Next(event)) lastStep_ = event.call;
+ReplayHost::ReplayHost(Host& inner, const CheckedReplay& replay)
+    : inner_(inner), reader_(replay), lastStep_(replay.LastStep()) {
   Advance();
 }
 

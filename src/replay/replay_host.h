@@ -32,8 +32,8 @@ struct ReplayStopped {};
 // next round, + and - change the pace, Esc ends.
 class ReplayHost : public Host, private HostInputTap, private SetWatcher {
  public:
-  // `bytes` must outlive the host and have passed CheckReplay.
-  ReplayHost(Host& inner, std::string_view bytes);
+  // The replay's bytes must outlive the host.
+  ReplayHost(Host& inner, const CheckedReplay& replay);
 
   const ReplayHeader& Header() const { return reader_.Header(); }
   // Puts the set's starting state into `game` (fresh from start-up): the

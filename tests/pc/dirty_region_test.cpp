@@ -2,6 +2,8 @@
 // frame kept up to date from those reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <random>
 #include <string>
@@ -229,6 +231,75 @@ TEST(FrameRenderer, KeepsTheFrameEqualToAWholeRenderingAndReportsEveryChange) {
             << "seed " << seed << ", update " << update << ": new size, all changed";
       }
       previous = frame;
+    }
+  }
+}
+
+TEST(GraphicsScreenDirty, EachReaderTakesWhatChangedOnItsOwn) {
+  using Reader = GraphicsScreen::Reader;
+  GraphicsScreen screen;
+  screen.TakeDirty(Reader::DISPLAY);
+  screen.TakeDirty(Reader::TRACE);
+  screen.SetPixel(10, 20, 4);
+  EXPECT_EQ(screen.TakeDirty(Reader::DISPLAY), (ScreenRect{10, 20, 11, 21}));
+  screen.SetPixel(300, 400, 5);
+  ScreenRegion both;
+  both.Include(ScreenRect{10, 20, 11, 21});
+  both.Include(ScreenRect{300, 400, 301, 401});
+  EXPECT_EQ(screen.TakeDirty(Reader::TRACE), both) << "the trace had taken neither";
+  EXPECT_EQ(screen.TakeDirty(Reader::DISPLAY), (ScreenRect{300, 400, 301, 401}));
+  EXPECT_TRUE(screen.TakeDirty(Reader::TRACE).Empty());
+  EXPECT_TRUE(screen.TakeDirty(Reader::DISPLAY).Empty());
+  screen.SetPixel(1, 2, 3);
+  screen.TakeDirty(Reader::DISPLAY);
+  screen.SetPalette(2, 7);
+  EXPECT_EQ(screen.TakeDirty(Reader::DISPLAY), (ScreenRect{0, 0, 640, 480}));
+  EXPECT_EQ(screen.TakeDirty(Reader::TRACE), (ScreenRect{0, 0, 640, 480}));
+}
+
+// Whatever the two readers' turns, each one's takes cover every pixel that
+// changed since its last take, and all of the screen after a new size or palette.
+TEST(GraphicsScreenDirty, BothReadersAreToldOfEveryChange) {
+  for (const unsigned seed : {4u, 5u, 6u}) {
+    HeadlessHost host;
+    Pc pc(host);
+    pc.SetGraphicsMode(12);
+    RandomDrawing drawing(seed);
+    std::mt19937 turns(seed);
+    struct Seen {
+      int height;
+      std::array<int, 16> palette;
+      std::vector<std::uint8_t> pixels;
+    };
+    const auto look = [&pc] {
+      return Seen{pc.graphics.Height(), pc.graphics.Palette(), pc.graphics.Pixels()};
+    };
+    pc.graphics.TakeDirty(GraphicsScreen::Reader::DISPLAY);
+    pc.graphics.TakeDirty(GraphicsScreen::Reader::TRACE);
+    Seen seen[2] = {look(), look()};
+    for (int take = 0; take < 600; ++take) {
+      const int steps = std::uniform_int_distribution<int>(0, 3)(turns);
+      for (int i = 0; i < steps; ++i) drawing.Step(pc);
+      const int reader = std::uniform_int_distribution<int>(0, 1)(turns);
+      const ScreenRegion taken = pc.graphics.TakeDirty(static_cast<GraphicsScreen::Reader>(reader));
+      const Seen now = look();
+      Seen& before = seen[reader];
+      const int width = pc.graphics.Width();
+      if (now.height != before.height || now.palette != before.palette) {
+        ASSERT_EQ(taken, ScreenRect::Of(0, 0, width, now.height))
+            << "seed " << seed << ", take " << take;
+      } else {
+        for (std::size_t i = 0; i < now.pixels.size(); ++i) {
+          if (now.pixels[i] == before.pixels[i]) continue;
+          const int x = static_cast<int>(i % width);
+          const int y = static_cast<int>(i / width);
+          ASSERT_TRUE(std::any_of(taken.begin(), taken.end(),
+                                  [&](const ScreenRect& r) { return r.Contains(x, y); }))
+              << "seed " << seed << ", take " << take << ", reader " << reader << ": (" << x << ", "
+              << y << ") changed unreported";
+        }
+      }
+      before = now;
     }
   }
 }

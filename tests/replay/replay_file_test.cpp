@@ -9,11 +9,13 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "pc/files.h"
 #include "replay/replay_fixture.h"
 #include "replay/replay_format.h"
+#include "replay/replay_host.h"
 #include "replay/replay_store.h"
 #include "support/temp_directory.h"
 
@@ -138,6 +140,60 @@ TEST(ReplayFile, LargerThan16MiBIsRefusedUnread) {
   const ReplayedRun missing = Replay("missing.replay");
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("missing.replay: cannot be opened"), std::string::npos);
+}
+
+// The check reads every event once and hands on what playing needs: a
+// reader from the checked replay starts at the first event, without reading
+// the header again, and reads what a reader from the bytes reads.
+TEST(ReplayFile, ACheckedReplayIsReadOnFromItsFirstEvent) {
+  static_assert(!std::is_constructible_v<ReplayHost, Host&, std::string_view>,
+                "a replay host plays only a replay that passed the check");
+  ReplayHeader header = SomeHeader();
+  header.gameState = std::string(3000, 's');
+  header.typedAhead = {"a", std::string{'\0', 'H'}};
+  ReplayEvent clock;
+  clock.kind = ReplayEvent::Kind::LOCAL_TIME;
+  clock.clock = {2027, 1, 2, 3, 4, 5};
+  ReplayEvent move = Input(4, {HostInput::Kind::MOVE, 0, 100, 50});
+  move.timed = true;
+  move.millis = 1500;
+  ReplayEvent shot;
+  shot.kind = ReplayEvent::Kind::SHOT;
+  shot.hash = 0x0123456789abcdefULL;
+  ReplayEvent ranks;
+  ranks.kind = ReplayEvent::Kind::RANKS;
+  ranks.ranks = {3, 1, 7};
+  ReplayEvent midnight;
+  midnight.kind = ReplayEvent::Kind::SECONDS_SINCE_MIDNIGHT;
+  midnight.sinceMidnightMs = 43'200'000;
+  ReplayWriter writer(header);
+  for (const ReplayEvent& event :
+       {Input(1, {HostInput::Kind::CHARACTER, 'a'}), clock, move,
+        Input(4, {HostInput::Kind::PRESS, 1}), shot, Input(9, {HostInput::Kind::EXTENDED, 72}),
+        ranks, midnight, Input(300, {HostInput::Kind::RELEASE, 1})}) {
+    writer.Add(event);
+  }
+  const std::string bytes = writer.Finish(ReplayEnd::QUIT, 420);
+
+  const CheckedReplay checked = CheckReplay(bytes);
+  EXPECT_EQ(checked.Bytes().data(), bytes.data());
+  EXPECT_EQ(checked.Bytes().size(), bytes.size());
+  EXPECT_EQ(checked.LastStep(), 420u);
+  EXPECT_EQ(checked.Header().gameState, header.gameState);
+  // Written again from what the reader reads, the file comes out the same.
+  ReplayReader reader(checked);
+  ReplayWriter again(reader.Header());
+  ReplayEvent event;
+  std::string rewritten;
+  while (reader.Next(event)) {
+    if (event.kind == ReplayEvent::Kind::END) {
+      EXPECT_EQ(event.end, ReplayEnd::QUIT);
+      rewritten = again.Finish(event.end, event.call);
+    } else {
+      again.Add(event);
+    }
+  }
+  EXPECT_EQ(rewritten, bytes);
 }
 
 TEST(ReplayFile, TheNewest200AreKept) {

@@ -159,7 +159,7 @@ OnlineResult WatchOnlineSet(Game& game, LockstepHost& host, const WatchedStart& 
   // players come back after it, and its set count stays.
   GameState& state = game.state;
   const GameState before = state;
-  host.BeginSet(game, LockstepHost::WATCHING, watched.start);
+  host.BeginSet(game, net::WATCHING_SIDE, watched.start);
   if (!watched.live) host.CatchUpToLive();
   OnlineResult result = PlayAndKeep(game, host, [&](OnlineResult& ended) {
     // A player's Esc ended it: no result is coming.

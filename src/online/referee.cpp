@@ -72,7 +72,7 @@ Verdict Referee(const net::SetStart& start, const std::vector<net::ServerMessage
   StartUpUnseeded(game);
   Verdict verdict;
   try {
-    lockstep.BeginSet(game, LockstepHost::WATCHING, start);
+    lockstep.BeginSet(game, net::WATCHING_SIDE, start);
     PlayBattlefieldSet(game);
     verdict.problem = GIVEN_UP;
   } catch (const Decided&) {

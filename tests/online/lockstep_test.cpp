@@ -301,8 +301,8 @@ TEST_F(LockstepTest, AnInputChangedOnTheWayStopsTheSetOnBothSides) {
   bob.link.change = [&changed](net::ServerMessage& message) {
     auto* input = std::get_if<net::InputEvent>(&message);
     if (changed || input == nullptr || input->kind != net::InputKind::Extended) return;
-    if (input->a == 77) {
-      input->a = 75;
+    if (input->value == 77) {
+      input->value = 75;
       changed = true;
     }
   };

@@ -41,7 +41,7 @@ bool IsShot(const net::ServerMessage& message) {
 
 // A key, a click: an input that is not a report of progress.
 bool IsKeyOrMouse(const net::InputEvent& input) {
-  return input.kind != net::InputKind::Idle && input.kind != net::InputKind::Clock;
+  return input.kind != net::InputKind::Idle && input.kind != net::InputKind::StreamEnd;
 }
 
 class ServerFaultTest : public ::testing::Test {

@@ -142,7 +142,7 @@ TEST_F(ServerFaultTest, AServerStoppedMidSetTellsBothSidesWhichAbandonItAndRecor
     online::OnlineRequest request;
     request.server = {ann->host, ann->port};
     online::OnlineNotes notes;
-    notes.announceLink = [&](const std::string& link) {
+    notes.announceLink = [&](const std::string& link, const std::string&) {
       // The scoresheet as the set begins: it must stay so.
       before = FilesIn(folder.Path());
       announced = true;

@@ -121,7 +121,7 @@ int RunOnline(SdlHost& host, const CommandLine& line,
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
-  notes.announceLink = print;
+  notes.announceLink = [&print](const std::string& link, const std::string&) { print(link); };
   notes.announceWatchLink = [&print](const std::string& link) { print("To watch: " + link); };
   notes.outcome = print;
   notes.report = report;

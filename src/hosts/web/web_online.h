@@ -56,14 +56,16 @@ class PageOnline {
 
 // The page's side (web_online.js): that the program without online play
 // hands a set asked for back to the page, which starts the program with it;
-// that an online run (watching or not) has begun, and that it has ended; the
-// links of a room opened here (to play, to watch), the set's waits ("Waiting
-// for Bob: 85 s", "" when there is none), and how the set ended.
+// that an online run has begun, watching or not, with the code of the room
+// it joins or watches ("" for one it opens), and that it has ended; the
+// links of a room opened here (to play, with its code; to watch), the set's
+// waits ("Waiting for Bob: 85 s", "" when there is none), and how the set
+// ended.
 extern "C" {
 void ballista_online_hand_over(const char* kind, const char* link);
-void ballista_online_started(bool watching);
+void ballista_online_started(bool watching, const char* code);
 void ballista_online_ended();
-void ballista_online_link(const char* link);
+void ballista_online_link(const char* link, const char* code);
 void ballista_online_watch_link(const char* link);
 void ballista_online_status(const char* status);
 void ballista_online_outcome(const char* outcome);

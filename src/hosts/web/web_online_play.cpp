@@ -1,15 +1,8 @@
 #include "hosts/web/web_host.h"
 #include "hosts/web/web_link.h"
 #include "hosts/web/web_online.h"
-#include "net/room_code.h"
 #include "online/game_link.h"
 #include "online/online_program.h"
-
-namespace {
-
-constexpr std::string_view WATCH_SUFFIX = "-watch";
-
-}  // namespace
 
 std::optional<PageOnline::Request> PageOnline::Read(const std::string& kind,
                                                     const std::string& link, std::string& problem) {
@@ -25,18 +18,17 @@ std::optional<PageOnline::Request> PageOnline::Read(const std::string& kind,
   asked.link = link;
   asked.request.page = page->page;
   if (kind != "--create") {
-    const std::size_t hash = link.find('#');
-    std::string code = hash == std::string::npos ? "" : link.substr(hash + 1);
-    // A watch link watches, whichever way it came.
-    const bool watch = kind == "--watch" || code.ends_with(WATCH_SUFFIX);
-    if (code.ends_with(WATCH_SUFFIX)) code.resize(code.size() - WATCH_SUFFIX.size());
-    if (!net::IsValidRoomCode(code)) {
-      problem = "not a game code (six letters): " + code;
+    const std::string_view fragment = online::LinkFragment(link).value_or("");
+    const auto game = online::ParseGameFragment(fragment, problem);
+    if (!game) {
+      problem = "this link's \"#" + std::string(fragment) + "\" is " + problem;
       return std::nullopt;
     }
+    // A watch link watches, whichever way it came.
+    const bool watch = kind == "--watch" || game->watch;
     asked.request.kind =
         watch ? online::OnlineRequest::Kind::WATCH : online::OnlineRequest::Kind::JOIN;
-    asked.request.code = code;
+    asked.request.code = game->code;
   }
   return asked;
 }
@@ -45,13 +37,16 @@ int PageOnline::Run(const Request& request, const std::function<void(const std::
   WebLink link(host_, request.play);
   online::OnlineNotes notes;
   notes.status = [](const std::string& status) { ballista_online_status(status.c_str()); };
-  notes.announceLink = [](const std::string& gameLink) { ballista_online_link(gameLink.c_str()); };
+  notes.announceLink = [](const std::string& gameLink, const std::string& code) {
+    ballista_online_link(gameLink.c_str(), code.c_str());
+  };
   notes.announceWatchLink = [](const std::string& watchLink) {
     ballista_online_watch_link(watchLink.c_str());
   };
   notes.outcome = [](const std::string& outcome) { ballista_online_outcome(outcome.c_str()); };
   notes.report = report;
-  ballista_online_started(request.request.kind == online::OnlineRequest::Kind::WATCH);
+  ballista_online_started(request.request.kind == online::OnlineRequest::Kind::WATCH,
+                          request.request.code.c_str());
   // However the run ends, even by the page's asking for a replay meanwhile.
   struct Ended {
     Ended() = default;

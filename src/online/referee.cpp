@@ -4,7 +4,6 @@
 #include "core/game.h"
 #include "headless/headless_host.h"
 #include "online/lockstep_host.h"
-#include "online/online_set.h"
 #include "program/start_up.h"
 
 namespace online {

@@ -13,6 +13,7 @@
 
 #include "core/game.h"
 #include "memory_server.h"
+#include "online/enter_room.h"
 #include "online/online_set.h"
 #include "online/referee.h"
 #include "pc/clock.h"

@@ -18,7 +18,7 @@
 
 #include "desktop_machine.h"
 #include "loopback_proxy.h"
-#include "online/online_session.h"
+#include "online/first_online_set.h"
 #include "program/start_up.h"
 #include "replay/replay_fixture.h"
 #include "replay/replay_store.h"

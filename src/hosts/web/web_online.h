@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "online/online_session.h"
+#include "online/first_online_set.h"
 
 class WebHost;
 
@@ -33,7 +33,7 @@ class PageOnline {
   // Reads what the page asks: `kind` "--create" with the page's address,
   // or "--join" or "--watch" with the page's address and #CODE after it
   // (#CODE-watch watches either way). Nothing, with `problem` set, for
-  // anything else. In web_online_play.cpp, with Run: only the program with
+  // anything else. In online_main.cpp, with Run: only the program with
   // online play has them.
   static std::optional<Request> Read(const std::string& kind, const std::string& link,
                                      std::string& problem);

@@ -1,4 +1,4 @@
-#include "online/online_session.h"
+#include "online/first_online_set.h"
 
 #include <array>
 #include <string>
@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "core/game.h"
 #include "input/wait_for_input.h"
+#include "online/enter_room.h"
 #include "online/lockstep_host.h"
 #include "online/online_set.h"
 #include "online/set_start.h"

@@ -2,7 +2,7 @@
 // scoresheet, the room's link and code on the screen while the other player
 // is awaited, Esc giving up the wait, and the outcome in a window.
 
-#include "online/online_session.h"
+#include "online/first_online_set.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "core/game.h"
 #include "headless/headless_host.h"
 #include "memory_server.h"
+#include "online/enter_room.h"
 #include "online/lockstep_host.h"
-#include "online/online_set.h"
 #include "program/start_up.h"
 #include "support/temp_directory.h"
 

@@ -7,10 +7,11 @@
 #include "online/game_link.h"
 #include "online/run_online_program.h"
 
-// The page's program with online play, which the page loads for a link's
-// #CODE or for a set handed back by the program without it. What only this
-// program links is here beside its main: the reading of the page's
-// requests, and their online run, which the game alone hands back instead.
+// The page's program with online play, which the page loads for a link
+// (any address with a '#...') or for a set handed back by the program
+// without it. What only this program links is here beside its main: the
+// reading of the page's requests, and their online run, which the game
+// alone hands back instead.
 
 std::optional<PageOnline::Request> PageOnline::Read(const std::string& kind,
                                                     const std::string& link, std::string& problem) {

@@ -8,10 +8,10 @@
 // ballista_play_online and hears through the page's Module; the program
 // without online play hands such a set back, and the page starts again
 // with the other program, which takes it from the session's storage. What
-// a link names after its '#' is the program's to read (online/game_link):
-// the page only starts the program with online play for any address with
-// a '#...', since it must choose the program before one runs, and the
-// program says which game it joins or watches, or why it takes none.
+// a link names after its '#' is the program's to read (online/game_link),
+// which says which game it joins or watches, or why it takes none: the
+// page must choose its program before either runs, and any address with a
+// '#...' starts the one with online play.
 'use strict';
 
 (function() {

@@ -49,7 +49,7 @@ void DescribeLog(const std::vector<net::ServerMessage>& log) {
     lastStep = std::max(lastStep, input->step);
     if (input->kind == net::InputKind::Idle) {
       ++idleReports;
-      idleSteps += input->a;
+      idleSteps += input->value;
     } else {
       ++inputs;
     }

@@ -122,7 +122,7 @@ void Lobby::Enter(ConnectionId id, Connection& connection, const ClientMessage& 
     role = RIGHT_SIDE;
   } else if (std::holds_alternative<Watch>(message)) {
     refusal = room->Watch(id, now, out_);
-    role = WATCHER;
+    role = WATCHING_SIDE;
   } else {
     const auto side = room->Rejoin(id, std::get<Rejoin>(message).token, now, out_);
     if (!side) refusal = ErrorReason::BadToken;
@@ -139,7 +139,7 @@ void Lobby::Enter(ConnectionId id, Connection& connection, const ClientMessage& 
 void Lobby::Play(ConnectionId id, Connection& connection, Room& room,
                  const ClientMessage& message) {
   const int side = connection.role;
-  if (side == WATCHER) {
+  if (side == WATCHING_SIDE) {
     if (std::holds_alternative<Leave>(message)) {
       room.DropWatcher(id);
       CloseConnection(id, connection);
@@ -175,7 +175,7 @@ void Lobby::Disconnect(ConnectionId id, double now) {
   --addresses_.at(connection.address).connections;
   Room* room = connection.role == NO_SEAT ? nullptr : FindRoom(connection.room);
   if (room == nullptr) return;
-  if (connection.role == WATCHER) {
+  if (connection.role == WATCHING_SIDE) {
     room->DropWatcher(id);
   } else {
     room->Drop(connection.role, now, out_);

@@ -68,7 +68,6 @@ class Lobby {
 
  private:
   static constexpr int NO_SEAT = 0;
-  static constexpr int WATCHER = 3;
 
   struct Address {
     Address(const LobbyLimits& limits, double now)
@@ -85,7 +84,7 @@ class Lobby {
     TokenBucket messages;
     int refusals = 0;
     RoomCode room;       // "" until it enters one
-    int role = NO_SEAT;  // a side, WATCHER, or NO_SEAT
+    int role = NO_SEAT;  // a side, WATCHING_SIDE, or NO_SEAT
     bool closing = false;
   };
 

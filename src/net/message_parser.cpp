@@ -138,7 +138,7 @@ bool ReadInputFields(Reader& in, InputEvent& event) {
     case InputKind::Extended: {
       const auto code = in.Number(1, 255);
       if (!code) return false;
-      event.a = *code;
+      event.value = *code;
       break;
     }
     case InputKind::Mouse: {
@@ -146,21 +146,21 @@ bool ReadInputFields(Reader& in, InputEvent& event) {
       const auto y = in.Number(0, 479);
       const auto buttons = in.Number(0, 7);
       if (!x || !y || !buttons) return false;
-      event.a = *x;
-      event.b = static_cast<std::uint16_t>(*y);
-      event.c = static_cast<std::uint8_t>(*buttons);
+      event.value = *x;
+      event.y = static_cast<std::uint16_t>(*y);
+      event.buttons = static_cast<std::uint8_t>(*buttons);
       break;
     }
     case InputKind::Idle: {
       const auto steps = in.Number(1, MAX_IDLE_STEPS);
       if (!steps) return false;
-      event.a = *steps;
+      event.value = *steps;
       break;
     }
-    case InputKind::Clock: {
-      const auto ticks = in.Number(0, UINT32_MAX);
-      if (!ticks) return false;
-      event.a = *ticks;
+    case InputKind::StreamEnd: {
+      const auto value = in.Number(0, UINT32_MAX);
+      if (!value) return false;
+      event.value = *value;
       break;
     }
   }

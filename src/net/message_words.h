@@ -36,7 +36,8 @@ inline constexpr const char* RESULT = "result";
 inline constexpr const char* SHUTDOWN = "shutdown";
 inline constexpr const char* ERROR = "error";
 
-// In the order of InputKind.
+// In the order of InputKind; a stream's end is "clock", as the protocol
+// has it.
 inline constexpr std::array<std::string_view, 5> KIND_WORDS = {"char", "ext", "mouse", "idle",
                                                                "clock"};
 // In the order of ErrorReason.

@@ -38,8 +38,8 @@ class Writer {
 
 std::string Write(const InputEvent& event) {
   Writer writer(INPUT);
-  writer.Number(event.step).Word(KindWord(event.kind)).Number(event.a);
-  if (event.kind == InputKind::Mouse) writer.Number(event.b).Number(event.c);
+  writer.Number(event.step).Word(KindWord(event.kind)).Number(event.value);
+  if (event.kind == InputKind::Mouse) writer.Number(event.y).Number(event.buttons);
   return writer.Text();
 }
 

@@ -32,6 +32,8 @@ constexpr std::uint32_t MAX_WAIT_SECONDS = 3600;
 // The two seats, as the game numbers its sides.
 constexpr int LEFT_SIDE = 1;
 constexpr int RIGHT_SIDE = 2;
+// Neither seat: a watcher of the room, to whom both sides' input comes.
+constexpr int WATCHING_SIDE = 3;
 
 // One thing the host handed the game, and the game step at which the game
 // read it: what a recorded replay holds for one event, so that a set played
@@ -41,15 +43,19 @@ enum class InputKind : std::uint8_t {
   Extended,   // an extended key: scan code 1..255
   Mouse,      // the mouse as read: x 0..639, y 0..479, buttons 0..7
   Idle,       // idle steps that passed while the game waited: 1..MAX_IDLE_STEPS
-  Clock,      // a clock reading in ticks
+  // The sender's stream ends after this step: its shot, or its part of the
+  // set, is over. Its value means nothing (sent as 0, relayed as it came).
+  // Its word on the wire is "clock" (message_words.h).
+  StreamEnd,
 };
 
 struct InputEvent {
   std::uint32_t step = 0;
   InputKind kind = InputKind::Character;
-  std::uint32_t a = 0;  // the character, scan code, x, idle steps or ticks
-  std::uint16_t b = 0;  // y
-  std::uint8_t c = 0;   // buttons
+  // The character's code, the scan code, the mouse's x, or the idle steps.
+  std::uint32_t value = 0;
+  std::uint16_t y = 0;       // the mouse's
+  std::uint8_t buttons = 0;  // the mouse's
   bool operator==(const InputEvent&) const = default;
 };
 

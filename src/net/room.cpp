@@ -69,8 +69,9 @@ SetStart Room::StartMessage() const {
 }
 
 ServerMessage Room::MessageOf(const LogEntry& entry) {
-  if (entry.kind == SHOT_ENTRY) return ShotAgreed{entry.step, static_cast<int>(entry.a)};
-  return InputEvent{entry.step, static_cast<InputKind>(entry.kind), entry.a, entry.b, entry.c};
+  if (entry.kind == SHOT_ENTRY) return ShotAgreed{entry.step, static_cast<int>(entry.value)};
+  return InputEvent{entry.step, static_cast<InputKind>(entry.kind), entry.value, entry.y,
+                    entry.buttons};
 }
 
 std::optional<ErrorReason> Room::Watch(ConnectionId connection, double now, Outbox& out) {
@@ -124,7 +125,8 @@ std::optional<ErrorReason> Room::Input(int side, const InputEvent& event, Outbox
   if (event.step < lastStep_) return ErrorReason::Malformed;
   if (!MergeIdle(event)) {
     if (LogFull(out)) return std::nullopt;  // the room has ended and said why
-    log_.push_back({event.step, event.a, event.b, event.c, static_cast<std::uint8_t>(event.kind)});
+    log_.push_back(
+        {event.step, event.value, event.y, event.buttons, static_cast<std::uint8_t>(event.kind)});
   }
   lastStep_ = event.step;
   Broadcast(event, out, seat.connection);
@@ -243,9 +245,9 @@ bool Room::MergeIdle(const InputEvent& event) {
   LogEntry& last = log_.back();
   if (last.kind != static_cast<std::uint8_t>(InputKind::Idle)) return false;
   // The sum must still travel as one idle report.
-  if (last.a + event.a > MAX_IDLE_STEPS) return false;
+  if (last.value + event.value > MAX_IDLE_STEPS) return false;
   last.step = event.step;
-  last.a += event.a;
+  last.value += event.value;
   return true;
 }
 

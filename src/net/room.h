@@ -93,12 +93,13 @@ class Room {
     std::optional<ShotHash> hash;  // sent for the shot in play
     std::optional<SetOver> over;
   };
-  // An input, or (kind SHOT_ENTRY) an agreed shot: step = shot, a = next side.
+  // An input as InputEvent holds it, or (kind SHOT_ENTRY) an agreed shot:
+  // step = shot, value = next side.
   struct LogEntry {
     std::uint32_t step;
-    std::uint32_t a;
-    std::uint16_t b;
-    std::uint8_t c;
+    std::uint32_t value;
+    std::uint16_t y;
+    std::uint8_t buttons;
     std::uint8_t kind;
   };
   static constexpr std::uint8_t SHOT_ENTRY = 255;

@@ -67,6 +67,30 @@ std::optional<ServerAddress> ParseAuthority(std::string_view text, std::string& 
 
 }  // namespace
 
+std::optional<GameFragment> ParseGameFragment(std::string_view fragment, std::string& problem) {
+  GameFragment read;
+  if (fragment.ends_with(WATCH_SUFFIX)) {
+    read.watch = true;
+    fragment.remove_suffix(WATCH_SUFFIX.size());
+  }
+  if (!net::IsValidRoomCode(fragment)) {
+    problem = "not a game code: six letters";
+    return std::nullopt;
+  }
+  read.code = std::string(fragment);
+  return read;
+}
+
+std::string FragmentText(const std::string& code, bool watch) {
+  return code + (watch ? std::string(WATCH_SUFFIX) : "");
+}
+
+std::optional<std::string_view> LinkFragment(std::string_view link) {
+  const std::size_t hash = link.find('#');
+  if (hash == std::string_view::npos) return std::nullopt;
+  return link.substr(hash + 1);
+}
+
 std::optional<ServerAddress> ParseServerAddress(std::string_view text, std::string& problem) {
   for (const std::string_view scheme : {"http://", "ws://"}) {
     if (text.starts_with(scheme)) text.remove_prefix(scheme.size());
@@ -85,32 +109,26 @@ std::optional<ServerAddress> ParseServerAddress(std::string_view text, std::stri
 }
 
 std::optional<GameLink> ParseGameLink(std::string_view text, std::string& problem) {
-  const std::size_t hash = text.find('#');
-  if (hash == std::string_view::npos) {
+  const auto fragment = LinkFragment(text);
+  if (!fragment) {
     problem = "no game code after #";
     return std::nullopt;
   }
-  GameLink link;
-  std::string_view code = text.substr(hash + 1);
-  if (code.ends_with(WATCH_SUFFIX)) {
-    link.watch = true;
-    code.remove_suffix(WATCH_SUFFIX.size());
-  }
-  if (!net::IsValidRoomCode(code)) {
-    problem = "not a game code: six letters";
-    return std::nullopt;
-  }
-  link.code = std::string(code);
-  const auto server = ParseServerAddress(text.substr(0, hash), problem);
+  const auto game = ParseGameFragment(*fragment, problem);
+  if (!game) return std::nullopt;
+  const auto server = ParseServerAddress(text.substr(0, text.find('#')), problem);
   if (!server) return std::nullopt;
-  link.server = *server;
-  return link;
+  return GameLink{*server, game->code, game->watch};
 }
 
 std::string LinkText(const ServerAddress& server, const std::string& code, bool watch) {
   const bool ipv6 = server.host.find(':') != std::string::npos;
   return "http://" + (ipv6 ? "[" + server.host + "]" : server.host) + ":" + server.port + "/#" +
-         code + (watch ? std::string(WATCH_SUFFIX) : "");
+         FragmentText(code, watch);
+}
+
+std::string PageLinkText(const std::string& page, const std::string& code, bool watch) {
+  return page + "#" + FragmentText(code, watch);
 }
 
 std::optional<PageAddress> ParsePageAddress(std::string_view text, std::string& problem) {

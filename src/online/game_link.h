@@ -13,6 +13,22 @@ struct ServerAddress {
   std::string port;
 };
 
+// What a game's link names after its '#': "CODE" joins the room CODE,
+// "CODE-watch" watches it. The desktop, the browser's program and its page
+// all read and write it here.
+struct GameFragment {
+  std::string code;
+  bool watch = false;
+};
+
+// Reads a fragment, the text after the '#'. Nothing, with `problem` set,
+// for anything but a game code with or without "-watch".
+std::optional<GameFragment> ParseGameFragment(std::string_view fragment, std::string& problem);
+// "CODE", or "CODE-watch" to watch.
+std::string FragmentText(const std::string& code, bool watch = false);
+// What follows the first '#' of `link`; nothing when it has none.
+std::optional<std::string_view> LinkFragment(std::string_view link);
+
 // A game's link: http://HOST:PORT/#CODE joins the room CODE, with "-watch"
 // after the code it watches. The browser opens it as it stands; the desktop
 // takes it with --join.
@@ -29,6 +45,9 @@ std::optional<ServerAddress> ParseServerAddress(std::string_view text, std::stri
 std::optional<GameLink> ParseGameLink(std::string_view text, std::string& problem);
 // The link that joins `code` (or watches it) on `server`.
 std::string LinkText(const ServerAddress& server, const std::string& code, bool watch = false);
+// The link that joins `code` (or watches it) from a browser's page: the
+// page's address (PageAddress::page) with the fragment after it.
+std::string PageLinkText(const std::string& page, const std::string& code, bool watch = false);
 
 // A browser's page, served by a Ballista server: the address its game links
 // start with, and where the server that served it plays.

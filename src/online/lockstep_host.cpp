@@ -279,7 +279,8 @@ bool LockstepHost::Take(const HostInput& input) {
   // On the other side's turn this machine's keys and clicks are not the
   // game's; a watcher's are never, but its Esc stops watching.
   if (RemoteInput()) {
-    if (side_ == WATCHING && input.kind == HostInput::Kind::CHARACTER && input.code == KEY_ESC) {
+    if (side_ == net::WATCHING_SIDE && input.kind == HostInput::Kind::CHARACTER &&
+        input.code == KEY_ESC) {
       stopWatching_ = true;
     }
     return true;
@@ -320,13 +321,13 @@ void LockstepHost::Record(const HostInput& input) {
       if (input.code < 1 || input.code > 255) return;
       sent.kind = input.kind == HostInput::Kind::CHARACTER ? net::InputKind::Character
                                                            : net::InputKind::Extended;
-      sent.a = static_cast<std::uint32_t>(input.code);
+      sent.value = static_cast<std::uint32_t>(input.code);
       break;
     default:
       sent.kind = net::InputKind::Mouse;
-      sent.a = static_cast<std::uint32_t>(std::clamp(pc_->mouse.X(), 0, 639));
-      sent.b = static_cast<std::uint16_t>(std::clamp(pc_->mouse.Y(), 0, 479));
-      sent.c = static_cast<std::uint8_t>(pc_->mouse.Buttons() & 7);
+      sent.value = static_cast<std::uint32_t>(std::clamp(pc_->mouse.X(), 0, 639));
+      sent.y = static_cast<std::uint16_t>(std::clamp(pc_->mouse.Y(), 0, 479));
+      sent.buttons = static_cast<std::uint8_t>(pc_->mouse.Buttons() & 7);
       break;
   }
   // Inside the host's step the input came in the host's own delivery of it
@@ -368,12 +369,13 @@ void LockstepHost::Report(std::uint64_t upTo) {
     reported_ += steps;
     Send(net::InputEvent{.step = static_cast<std::uint32_t>(reported_),
                          .kind = net::InputKind::Idle,
-                         .a = static_cast<std::uint32_t>(steps)});
+                         .value = static_cast<std::uint32_t>(steps)});
   }
 }
 
 void LockstepHost::MarkStreamEnd() {
-  Send(net::InputEvent{.step = static_cast<std::uint32_t>(calls_), .kind = net::InputKind::Clock});
+  Send(net::InputEvent{.step = static_cast<std::uint32_t>(calls_),
+                       .kind = net::InputKind::StreamEnd});
 }
 
 void LockstepHost::AwaitStep(std::uint64_t step) {
@@ -387,7 +389,9 @@ void LockstepHost::AwaitStep(std::uint64_t step) {
 }
 
 void LockstepHost::Diverged() {
-  if (side_ == WATCHING) Broken("The recorded set goes on past its end: it is not complete.");
+  if (side_ == net::WATCHING_SIDE) {
+    Broken("The recorded set goes on past its end: it is not complete.");
+  }
   Send(net::ShotHash{.shot = shot_, .hash = StateHash(*game_), .next = game_->state.currentSide});
   const Clock::time_point sent = Clock::now();
   while (SecondsSince(sent) < DESYNC_PATIENCE_SECONDS) {
@@ -415,24 +419,25 @@ void LockstepHost::Deliver(const net::InputEvent& event) {
   HostInput input;
   switch (event.kind) {
     case net::InputKind::Character:
-      input = {HostInput::Kind::CHARACTER, static_cast<int>(event.a)};
+      input = {HostInput::Kind::CHARACTER, static_cast<int>(event.value)};
       break;
     case net::InputKind::Extended:
-      input = {HostInput::Kind::EXTENDED, static_cast<int>(event.a)};
+      input = {HostInput::Kind::EXTENDED, static_cast<int>(event.value)};
       break;
     case net::InputKind::Mouse: {
-      const int changed = event.c ^ remoteButtons_;
+      const int changed = event.buttons ^ remoteButtons_;
       const int bit = changed & 1 ? 1 : changed & 2 ? 2 : changed & 4 ? 4 : 0;
       if (bit == 0) {
-        input = {HostInput::Kind::MOVE, 0, static_cast<int>(event.a), event.b};
+        input = {HostInput::Kind::MOVE, 0, static_cast<int>(event.value), event.y};
       } else {
-        input = {(event.c & bit) != 0 ? HostInput::Kind::PRESS : HostInput::Kind::RELEASE, bit};
+        input = {(event.buttons & bit) != 0 ? HostInput::Kind::PRESS : HostInput::Kind::RELEASE,
+                 bit};
         remoteButtons_ ^= bit;
       }
       break;
     }
     case net::InputKind::Idle:
-    case net::InputKind::Clock:
+    case net::InputKind::StreamEnd:
       return;
   }
   pc_->Deliver(input);
@@ -457,7 +462,7 @@ void LockstepHost::AgreeOnShot() {
     Report(calls_);
     MarkStreamEnd();
   }
-  if (side_ != WATCHING) {
+  if (side_ != net::WATCHING_SIDE) {
     Send(net::ShotHash{.shot = shot_, .hash = StateHash(*game_), .next = game_->state.currentSide});
   }
   // A catch-up brings many agreed shots at once: each in its turn.
@@ -496,7 +501,7 @@ bool LockstepHost::ReplayedRanks(HistoryRanks& ranks) {
   if (writer_ == nullptr || ended_) return false;
   EndLockstep(false);
   // A watcher's game records nothing: the ranks are the players' business.
-  if (side_ == WATCHING) {
+  if (side_ == net::WATCHING_SIDE) {
     if (onSetOver) onSetOver();
     ranks = {0, 0, game_->state.playerCount};
     // Its replay plays back to the end, with the same ranks.
@@ -582,7 +587,7 @@ void LockstepHost::Handle(const net::ServerMessage& message) {
 void LockstepHost::TakeRemote(const net::InputEvent& input) {
   if (input.kind == net::InputKind::Idle) {
     confirmed_ = std::max<std::uint64_t>(confirmed_, input.step);
-  } else if (input.kind == net::InputKind::Clock) {
+  } else if (input.kind == net::InputKind::StreamEnd) {
     streamEnd_ = input.step;
   } else {
     remote_.push_back(input);
@@ -639,7 +644,7 @@ void LockstepHost::NeedPeer() {
 
 void LockstepHost::Reconnect() {
   const std::string lost = "The connection to the server was lost (" + linkLost_.value_or("") + ")";
-  if (side_ == WATCHING) Broken(lost + ": watching stopped.");
+  if (side_ == net::WATCHING_SIDE) Broken(lost + ": watching stopped.");
   if (!reconnect || code_.empty()) Broken(lost + ": the set is abandoned.");
   const Clock::time_point lostAt = Clock::now();
   for (;;) {
@@ -688,7 +693,7 @@ bool LockstepHost::CatchingUp(const net::ServerMessage& message) {
     if (input->kind != net::InputKind::Idle) ownInputLogged_ = true;
     return true;
   }
-  if (input->kind == net::InputKind::Idle || input->kind == net::InputKind::Clock) return false;
+  if (input->kind == net::InputKind::Idle || input->kind == net::InputKind::StreamEnd) return false;
   if (input->step < lastRemoteStep_) return true;
   if (input->step == lastRemoteStep_ && skippedAtStep_ < remoteAtStep_) {
     ++skippedAtStep_;

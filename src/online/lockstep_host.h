@@ -51,10 +51,9 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
  public:
   LockstepHost(Host& inner, Inbox& inbox) : inner_(inner), inbox_(inbox) {}
 
-  // Plays the set the server started, as `side` (or WATCHING: both sides'
-  // input comes from the server, and nothing is sent but a final leave):
-  // puts `game` at its start.
-  static constexpr int WATCHING = 3;
+  // Plays the set the server started, as `side` (or net::WATCHING_SIDE:
+  // both sides' input comes from the server, and nothing is sent but a
+  // final leave): puts `game` at its start.
   void BeginSet(Game& game, int side, const net::SetStart& start);
   // On a watching game that came in after the set began, so that the
   // server's "live" is still to come: what comes before it is the set so

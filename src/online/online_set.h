@@ -2,47 +2,20 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "net/messages.h"
-#include "online/link.h"
+#include "online/enter_room.h"
 
 struct Game;
+
+// A set the server has started, played or watched on the battlefield
+// through the lockstep host, and kept as a replay.
 
 namespace online {
 
 class LockstepHost;
-
-// This machine's seat in a room.
-struct Seat {
-  net::RoomCode code;
-  int side = net::LEFT_SIDE;
-  net::Token token;
-};
-
-// Called while the server or the other player is awaited; false gives up.
-using KeepWaiting = std::function<bool()>;
-
-// Opens a room with this machine's settings and takes its left seat.
-// Throws SetBroken with the server's refusal, or when the wait is given up.
-Seat OpenRoom(Inbox& inbox, const std::string& name, const net::SetSettings& settings,
-              const KeepWaiting& keepWaiting);
-// Takes the free seat of the room `code`.
-Seat JoinRoom(Inbox& inbox, const net::RoomCode& code, const std::string& name,
-              const KeepWaiting& keepWaiting);
-// Waits for the other player and the server's start of the set.
-net::SetStart AwaitStart(Inbox& inbox, const KeepWaiting& keepWaiting);
-
-// Watches the room `code` and waits for its set's start (at once for a set
-// under way). Throws SetBroken with the server's refusal, when the room's
-// set is abandoned before it begins, or when the wait is given up.
-struct WatchedStart {
-  net::SetStart start;
-  bool live = false;  // whether the server's catch-up came before the start
-};
-WatchedStart WatchRoom(Inbox& inbox, const net::RoomCode& code, const KeepWaiting& keepWaiting);
 
 // WATCHED: a watched set ran to its end, its result in `rounds` when the
 // server's referee gave one, and that is what this game showed (a watched

@@ -4,7 +4,6 @@
 #include "core/game.h"
 #include "headless/headless_host.h"
 #include "online/lockstep_host.h"
-#include "online/online_set.h"
 #include "program/start_up.h"
 
 namespace online {
@@ -72,7 +71,7 @@ Verdict Referee(const net::SetStart& start, const std::vector<net::ServerMessage
   StartUpUnseeded(game);
   Verdict verdict;
   try {
-    lockstep.BeginSet(game, LockstepHost::WATCHING, start);
+    lockstep.BeginSet(game, net::WATCHING_SIDE, start);
     PlayBattlefieldSet(game);
     verdict.problem = GIVEN_UP;
   } catch (const Decided&) {

@@ -29,7 +29,7 @@ TEST(MessageFormat, ClientMessagesHaveOneSpellingBothWays) {
       {InputEvent{4294967295u, InputKind::Extended, 72}, "input 4294967295 ext 72"},
       {InputEvent{17, InputKind::Mouse, 639, 479, 7}, "input 17 mouse 639 479 7"},
       {InputEvent{18, InputKind::Idle, 65535}, "input 18 idle 65535"},
-      {InputEvent{19, InputKind::Clock, 1234567}, "input 19 clock 1234567"},
+      {InputEvent{19, InputKind::StreamEnd, 1234567}, "input 19 clock 1234567"},
       {ShotHash{0, 0xfedcba9876543210u, 2}, "hash 0 fedcba9876543210 2"},
       {ShotHash{65535, 1, 1}, "hash 65535 0000000000000001 1"},
       {SetOver{{6, 4}}, "over 6 4"},

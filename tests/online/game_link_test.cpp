@@ -61,6 +61,38 @@ TEST(GameLink, WhatDoesNotReadIsRefusedWithItsReason) {
   }
 }
 
+// What follows a link's '#', read and written in one place for the
+// desktop, the browser's program and its page.
+TEST(GameLink, AFragmentNamesTheGameToJoinOrWatch) {
+  const struct {
+    const char* text;
+    const char* code;
+    bool watch;
+  } cases[] = {{"ABCDEF", "ABCDEF", false}, {"HJKMNP-watch", "HJKMNP", true}};
+  for (const auto& c : cases) {
+    std::string problem;
+    const auto fragment = online::ParseGameFragment(c.text, problem);
+    ASSERT_TRUE(fragment.has_value()) << c.text << ": " << problem;
+    EXPECT_EQ(fragment->code, c.code) << c.text;
+    EXPECT_EQ(fragment->watch, c.watch) << c.text;
+    EXPECT_EQ(online::FragmentText(c.code, c.watch), c.text);
+  }
+  for (const char* text :
+       {"", "-watch", "ABCDEF-", "abcdef", "ABCDEF-watch-watch", "ABCDEFG", "ABCDEF-WATCH"}) {
+    std::string problem;
+    EXPECT_FALSE(online::ParseGameFragment(text, problem).has_value()) << text;
+    EXPECT_EQ(problem, "not a game code: six letters") << text;
+  }
+  EXPECT_EQ(online::LinkFragment("http://example.org/#ABCDEF-watch"), "ABCDEF-watch");
+  EXPECT_EQ(online::LinkFragment("http://example.org/#"), "");
+  EXPECT_EQ(online::LinkFragment("http://example.org/#A#B"), "A#B");
+  EXPECT_FALSE(online::LinkFragment("http://example.org/").has_value());
+  EXPECT_EQ(online::PageLinkText("https://example.org/games/", "ABCDEF"),
+            "https://example.org/games/#ABCDEF");
+  EXPECT_EQ(online::PageLinkText("https://example.org/games/", "ABCDEF", true),
+            "https://example.org/games/#ABCDEF-watch");
+}
+
 // A browser's page: its links are its own address with #CODE, and its game
 // is the server that served it, over wss when the page came over https.
 TEST(GameLink, APagesAddressNamesItsLinksAndItsServer) {

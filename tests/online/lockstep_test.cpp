@@ -13,6 +13,7 @@
 
 #include "core/game.h"
 #include "memory_server.h"
+#include "online/enter_room.h"
 #include "online/online_set.h"
 #include "online/referee.h"
 #include "pc/clock.h"
@@ -301,8 +302,8 @@ TEST_F(LockstepTest, AnInputChangedOnTheWayStopsTheSetOnBothSides) {
   bob.link.change = [&changed](net::ServerMessage& message) {
     auto* input = std::get_if<net::InputEvent>(&message);
     if (changed || input == nullptr || input->kind != net::InputKind::Extended) return;
-    if (input->a == 77) {
-      input->a = 75;
+    if (input->value == 77) {
+      input->value = 75;
       changed = true;
     }
   };

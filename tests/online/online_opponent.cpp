@@ -25,6 +25,7 @@
 #include "core/game.h"
 #include "headless/headless_host.h"
 #include "hosts/websocket/web_socket_link.h"
+#include "online/enter_room.h"
 #include "online/game_link.h"
 #include "online/lockstep_host.h"
 #include "online/online_set.h"

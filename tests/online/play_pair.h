@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "online/enter_room.h"
 #include "online/lockstep_host.h"
 #include "online/online_set.h"
 #include "online/set_start.h"

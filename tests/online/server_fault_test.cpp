@@ -18,7 +18,7 @@
 
 #include "desktop_machine.h"
 #include "loopback_proxy.h"
-#include "online/online_session.h"
+#include "online/first_online_set.h"
 #include "program/start_up.h"
 #include "replay/replay_fixture.h"
 #include "replay/replay_store.h"
@@ -41,7 +41,7 @@ bool IsShot(const net::ServerMessage& message) {
 
 // A key, a click: an input that is not a report of progress.
 bool IsKeyOrMouse(const net::InputEvent& input) {
-  return input.kind != net::InputKind::Idle && input.kind != net::InputKind::Clock;
+  return input.kind != net::InputKind::Idle && input.kind != net::InputKind::StreamEnd;
 }
 
 class ServerFaultTest : public ::testing::Test {
@@ -142,7 +142,7 @@ TEST_F(ServerFaultTest, AServerStoppedMidSetTellsBothSidesWhichAbandonItAndRecor
     online::OnlineRequest request;
     request.server = {ann->host, ann->port};
     online::OnlineNotes notes;
-    notes.announceLink = [&](const std::string& link) {
+    notes.announceLink = [&](const std::string& link, const std::string&) {
       // The scoresheet as the set begins: it must stay so.
       before = FilesIn(folder.Path());
       announced = true;

@@ -296,7 +296,12 @@ test('a browser watches a set of two native players from its middle to the same 
   await ann.Line(/^round 9$/, 120);
   const started = Date.now();
   const game = await OpenAlone(`${server.url}#${code}-watch`);
-  assert.match(await panelStatus(game), new RegExp(`^Watching game ${code}\\. Esc`));
+  // The program, once it runs, names what the link asks.
+  const said = await WaitUntil(async () => {
+    const text = await panelStatus(game);
+    return /^Watching game/.test(text) && text;
+  }, 'the page never said that it watches the game', 60);
+  assert.match(said, new RegExp(`^Watching game ${code}\\. Esc`));
   await game.WaitFor(/Round +(9|10)/, 60);
   // Once the run has begun the address has no code: a reload plays offline.
   assert.equal(await game.page.evaluate(() => location.hash), '');

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "headless/headless_host.h"
-#include "hosts/sdl/online_run.h"
+#include "hosts/sdl/online_from_command_line.h"
 #include "hosts/sdl/sdl_host.h"
 #include "program/command_line.h"
 #include "program/data_folder.h"

@@ -7,7 +7,11 @@
 // given it arguments. The panel asks the program through
 // ballista_play_online and hears through the page's Module; the program
 // without online play hands such a set back, and the page starts again
-// with the other program, which takes it from the session's storage.
+// with the other program, which takes it from the session's storage. What
+// a link names after its '#' is the program's to read (online/game_link),
+// which says which game it joins or watches, or why it takes none: the
+// page must choose its program before either runs, and any address with a
+// '#...' starts the one with online play.
 'use strict';
 
 (function() {
@@ -110,24 +114,14 @@
     return true;
   };
 
-  // A set handed back, or a link's code, is asked for as the program starts.
+  // A set handed back, or a link's game, is asked for as the program
+  // starts; a link to watch watches even when asked with --join.
   var handed = Handed();
-  var hash = location.hash.slice(1);
   if (handed) {
     Module['arguments'] = [handed.kind, handed.link];
     Say(CHOOSE, false);
-  } else if (hash) {
-    var watch = /-watch$/.test(hash);
-    var code = hash.replace(/-watch$/, '');
-    if (!CODE.test(code)) {
-      Say('This link\'s "#' + hash + '" is not a game code (six letters).', true);
-    } else if (watch) {
-      Module['arguments'] = ['--watch', location.href];
-      Say('Watching game ' + code + '. Esc in the game stops watching.', false);
-    } else {
-      Module['arguments'] = ['--join', location.href];
-      Say('Joining game ' + code + '. ' + CHOOSE, false);
-    }
+  } else if (location.hash) {
+    Module['arguments'] = ['--join', location.href];
   }
 
   // A Ballista server names the path of its game beside every file of the
@@ -161,9 +155,17 @@
     }
   };
 
-  // A reload after the set starts the game offline, not this link's game again.
-  Module['onOnlineStarted'] = function(watching) {
-    if (location.hash) history.replaceState(history.state, '', page);
+  // The program has read the link: its game is named here. A reload after
+  // the set starts the game offline, not this link's game again.
+  Module['onOnlineStarted'] = function(watching, code) {
+    if (location.hash) {
+      history.replaceState(history.state, '', page);
+      if (watching) {
+        Say('Watching game ' + code + '. Esc in the game stops watching.', false);
+      } else if (code) {
+        Say('Joining game ' + code + '. ' + CHOOSE, false);
+      }
+    }
     if (watching) document.title = 'Ballista - watching';
   };
 
@@ -171,9 +173,9 @@
     watchLinkField.value = link;
   };
 
-  Module['onOnlineLink'] = function(link) {
+  Module['onOnlineLink'] = function(link, code) {
     linkField.value = link;
-    codeShown.textContent = link.slice(link.lastIndexOf('#') + 1);
+    codeShown.textContent = code;
     share.hidden = false;
     Say('Waiting for the other player. Give them this link or the code.', false);
   };

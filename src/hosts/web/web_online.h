@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "online/online_session.h"
+#include "online/first_online_set.h"
 
 class WebHost;
 
@@ -33,7 +33,7 @@ class PageOnline {
   // Reads what the page asks: `kind` "--create" with the page's address,
   // or "--join" or "--watch" with the page's address and #CODE after it
   // (#CODE-watch watches either way). Nothing, with `problem` set, for
-  // anything else. In web_online_play.cpp, with Run: only the program with
+  // anything else. In online_main.cpp, with Run: only the program with
   // online play has them.
   static std::optional<Request> Read(const std::string& kind, const std::string& link,
                                      std::string& problem);
@@ -56,14 +56,16 @@ class PageOnline {
 
 // The page's side (web_online.js): that the program without online play
 // hands a set asked for back to the page, which starts the program with it;
-// that an online run (watching or not) has begun, and that it has ended; the
-// links of a room opened here (to play, to watch), the set's waits ("Waiting
-// for Bob: 85 s", "" when there is none), and how the set ended.
+// that an online run has begun, watching or not, with the code of the room
+// it joins or watches ("" for one it opens), and that it has ended; the
+// links of a room opened here (to play, with its code; to watch), the set's
+// waits ("Waiting for Bob: 85 s", "" when there is none), and how the set
+// ended.
 extern "C" {
 void ballista_online_hand_over(const char* kind, const char* link);
-void ballista_online_started(bool watching);
+void ballista_online_started(bool watching, const char* code);
 void ballista_online_ended();
-void ballista_online_link(const char* link);
+void ballista_online_link(const char* link, const char* code);
 void ballista_online_watch_link(const char* link);
 void ballista_online_status(const char* status);
 void ballista_online_outcome(const char* outcome);

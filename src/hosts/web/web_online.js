@@ -12,14 +12,14 @@ mergeInto(LibraryManager.library, {
   },
   // While an online set is in play a hidden page keeps time (web_page.js).
   ballista_online_started__deps: ['$Ballista'],
-  ballista_online_started: function(watching) {
+  ballista_online_started: function(watching, code) {
     Ballista.keepTimeHidden = true;
     var hear = Module['onOnlineStarted'];
-    if (hear) hear(!!watching);
+    if (hear) hear(!!watching, UTF8ToString(code));
   },
-  ballista_online_link: function(link) {
+  ballista_online_link: function(link, code) {
     var hear = Module['onOnlineLink'];
-    if (hear) hear(UTF8ToString(link));
+    if (hear) hear(UTF8ToString(link), UTF8ToString(code));
   },
   ballista_online_watch_link: function(link) {
     var hear = Module['onOnlineWatchLink'];

@@ -32,8 +32,8 @@ struct OnlineNotes {
   // "Waiting for Bob: 85 s" while the other player is away, "" once back:
   // for the window's title or the page.
   std::function<void(const std::string&)> status;
-  // The link of a room opened here, to pass on.
-  std::function<void(const std::string&)> announceLink;
+  // The link of a room opened here, to pass on, and the room's code.
+  std::function<void(const std::string& link, const std::string& code)> announceLink;
   // Its link for watchers, to hand out as well.
   std::function<void(const std::string&)> announceWatchLink;
   // How the online set ended, in the words of its window ("The set is

@@ -1,4 +1,4 @@
-#include "online/online_session.h"
+#include "online/first_online_set.h"
 
 #include <array>
 #include <string>
@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "core/game.h"
 #include "input/wait_for_input.h"
+#include "online/enter_room.h"
 #include "online/lockstep_host.h"
 #include "online/online_set.h"
 #include "online/set_start.h"
@@ -119,12 +120,13 @@ void PlayOnlineFirst(Game& game, LockstepHost& host, Inbox& inbox, const OnlineR
     Seat seat;
     if (request.kind == OnlineRequest::Kind::CREATE) {
       seat = OpenRoom(inbox, name, SettingsOf(game), keepWaiting);
-      const std::string link = request.page.empty() ? LinkText(request.server, seat.code)
-                                                    : request.page + "#" + seat.code;
-      const std::string watchLink = request.page.empty()
-                                        ? LinkText(request.server, seat.code, true)
-                                        : request.page + "#" + seat.code + "-watch";
-      if (notes.announceLink) notes.announceLink(link);
+      const auto linkTo = [&](bool watch) {
+        return request.page.empty() ? LinkText(request.server, seat.code, watch)
+                                    : PageLinkText(request.page, seat.code, watch);
+      };
+      const std::string link = linkTo(false);
+      const std::string watchLink = linkTo(true);
+      if (notes.announceLink) notes.announceLink(link, seat.code);
       if (notes.announceWatchLink) notes.announceWatchLink(watchLink);
       ShowNotice(game, {"Waiting for the other player. Give them this link or code:", link,
                         "Game code: " + seat.code, "To watch: " + watchLink, "Esc gives up"});

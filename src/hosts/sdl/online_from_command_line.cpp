@@ -1,4 +1,4 @@
-#include "hosts/sdl/online_run.h"
+#include "hosts/sdl/online_from_command_line.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/server/server.h"
 #include "hosts/websocket/web_socket_link.h"
-#include "online/online_program.h"
+#include "online/run_online_program.h"
 #include "program/command_line.h"
 
 namespace {
@@ -121,7 +121,7 @@ int RunOnline(SdlHost& host, const CommandLine& line,
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
-  notes.announceLink = print;
+  notes.announceLink = [&print](const std::string& link, const std::string&) { print(link); };
   notes.announceWatchLink = [&print](const std::string& link) { print("To watch: " + link); };
   notes.outcome = print;
   notes.report = report;

@@ -2,7 +2,7 @@
 // scoresheet, the room's link and code on the screen while the other player
 // is awaited, Esc giving up the wait, and the outcome in a window.
 
-#include "online/online_session.h"
+#include "online/first_online_set.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include "core/game.h"
 #include "headless/headless_host.h"
 #include "memory_server.h"
+#include "online/enter_room.h"
 #include "online/lockstep_host.h"
-#include "online/online_set.h"
 #include "program/start_up.h"
 #include "support/temp_directory.h"
 
@@ -78,11 +78,13 @@ TEST(OnlineSession, TheRoomsLinkAndCodeShowWhileWaitingAndEscGivesUp) {
   request.server = {"192.168.1.20", "8765"};
   online::OnlineNotes notes;
   std::string link;
+  std::string announcedCode;
   std::string watchLink;
   std::vector<std::string> outcomes;
   notes.announceWatchLink = [&](const std::string& announced) { watchLink = announced; };
-  notes.announceLink = [&](const std::string& announced) {
+  notes.announceLink = [&](const std::string& announced, const std::string& roomCode) {
     link = announced;
+    announcedCode = roomCode;
     game.pc.Receive(HostInput::Character(27));  // gives up the wait that follows
   };
   notes.outcome = [&](const std::string& outcome) {
@@ -95,6 +97,7 @@ TEST(OnlineSession, TheRoomsLinkAndCodeShowWhileWaitingAndEscGivesUp) {
   ASSERT_EQ(link.size(), linked.size() + 6) << link;
   EXPECT_EQ(link.substr(0, linked.size()), linked);
   const std::string code = link.substr(linked.size());
+  EXPECT_EQ(announcedCode, code);
   // The link for watchers is handed out too.
   EXPECT_EQ(watchLink, link + "-watch");
   for (const std::string& shown :

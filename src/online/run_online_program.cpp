@@ -1,4 +1,4 @@
-#include "online/online_program.h"
+#include "online/run_online_program.h"
 
 #include "online/link.h"
 #include "online/lockstep_host.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "online/online_session.h"
+#include "online/first_online_set.h"
 
 class Host;
 

@@ -38,8 +38,14 @@ int RunReplay(Host& host, const std::string& path, ReplayRun run, const ReplayRe
     err("ballista: " + path + ": " + error.what() + "\n");
     return 1;
   }
+  return RunReplay(host, path, *checked, run, out, err, onPace);
+}
+
+int RunReplay(Host& host, const std::string& path, const CheckedReplay& checked, ReplayRun run,
+              const ReplayReport& out, const ReplayReport& err,
+              const std::function<void(int, bool)>& onPace) {
   TraceFromEnvironment trace(host);
-  ReplayHost replay(trace.Traced(), *checked);
+  ReplayHost replay(trace.Traced(), checked);
   const ReplayHeader& header = replay.Header();
   if (run == ReplayRun::VERIFY) {
     replay.onRound = [&](const Game& game) { ReportRound(game, header, out); };

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+class CheckedReplay;
 class Host;
 
 // Watching shows a replay on the host at the recorded pace; verifying plays
@@ -20,4 +21,10 @@ using ReplayReport = std::function<void(const std::string& lines)>;
 // of the pace (1, 4, 16) and of pausing, for the host to show.
 int RunReplay(Host& host, const std::string& path, ReplayRun run, const ReplayReport& out,
               const ReplayReport& err,
+              const std::function<void(int pace, bool paused)>& onPace = {});
+// The same for a replay already read and checked, named `path` in what
+// `err` says: a host that refused a bad file before ending its game's run
+// need not read the file again.
+int RunReplay(Host& host, const std::string& path, const CheckedReplay& replay, ReplayRun run,
+              const ReplayReport& out, const ReplayReport& err,
               const std::function<void(int pace, bool paused)>& onPace = {});

@@ -27,7 +27,7 @@ int RunPageProgram(WebHost& host, std::optional<PageOnline::Request> first,
       }
       if (!host.TakeInterrupt()) break;
       host.Detach();
-      while (const auto path = replays.Take()) replays.Play(*path);
+      while (const auto replay = replays.Take()) replays.Play(*replay);
       request = online.Take();
     }
   } catch (const std::exception& error) {

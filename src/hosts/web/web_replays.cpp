@@ -22,27 +22,30 @@ PageReplays::~PageReplays() {
 }
 
 std::string PageReplays::Request(const std::string& path) {
+  // Held by pointer: the checked replay views the bytes where they lie.
+  auto replay = std::make_unique<Requested>();
+  replay->path = path;
   try {
-    CheckReplay(ReadReplayFile(path));
+    replay->bytes = ReadReplayFile(path);
+    replay->checked = CheckReplay(replay->bytes);
   } catch (const ReplayError& error) {
     return "Ballista: " + path + ": " + error.what();
   }
-  requested_ = path;
+  requested_ = std::move(replay);
   host_.Interrupt();
   return "";
 }
 
-std::optional<std::string> PageReplays::Take() {
-  std::optional<std::string> path;
-  path.swap(requested_);
-  return path;
+std::unique_ptr<PageReplays::Requested> PageReplays::Take() {
+  return std::move(requested_);
 }
 
-void PageReplays::Play(const std::string& path) {
+void PageReplays::Play(const Requested& replay) {
+  const std::string& path = replay.path;
   std::string error;
   ballista_replay_state(path.c_str(), 1, 0, "");
   RunReplay(
-      host_, path, ReplayRun::WATCH, [](const std::string&) {},
+      host_, path, *replay.checked, ReplayRun::WATCH, [](const std::string&) {},
       [&error](const std::string& lines) { error += lines; },
       [&path](int pace, bool paused) {
         ballista_replay_state(path.c_str(), pace, paused ? 1 : 0, "");

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "replay/replay_format.h"
 
 class WebHost;
 
@@ -21,15 +24,23 @@ class PageReplays {
   // goes on. Otherwise returns "" and ends the run on the host, so that the
   // replay comes next.
   std::string Request(const std::string& path);
+
+  // A replay asked for: its file's path, its bytes and what checking them
+  // found, which its play reads on from.
+  struct Requested {
+    std::string path;
+    std::string bytes;
+    std::optional<CheckedReplay> checked;
+  };
   // The replay asked for since the last call, if any.
-  std::optional<std::string> Take();
-  // Watches `path` on the host with the desktop's keys until it ends, Esc
+  std::unique_ptr<Requested> Take();
+  // Watches the replay on the host with the desktop's keys until it ends, Esc
   // ends it, or the page asks for another; tells the page how it goes.
-  void Play(const std::string& path);
+  void Play(const Requested& replay);
 
  private:
   WebHost& host_;
-  std::optional<std::string> requested_;
+  std::unique_ptr<Requested> requested_;
 };
 
 // The page's side (web_replays.js): what plays now (`file`, "" for none),

@@ -38,7 +38,7 @@ ballista_module(battle battle
   PRIVATE ballista_players ballista_config ballista_ui ballista_input ballista_core)
 ballista_module(program program
   PUBLIC ballista_replay
-  PRIVATE ballista_battle ballista_players ballista_config ballista_input ballista_core ballista_pc)
+  PRIVATE ballista_battle ballista_players ballista_config ballista_core ballista_pc)
 ballista_module(host_common host_common PUBLIC ballista_pc)
 ballista_module(headless headless PUBLIC ballista_pc)
 ballista_module(net net)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -37,8 +38,8 @@ struct ReplayHeader {
   std::string programVersion;
   ReplayClock start;
   std::uint32_t seed = 0;
-  std::uint64_t drawn = 0;  // numbers taken from the stream before the set
-  std::string names[2];     // side 1 (left gun) and side 2
+  std::uint64_t drawn = 0;           // numbers taken from the stream before the set
+  std::array<std::string, 2> names;  // side 1 (left gun) and side 2
   bool againstComputer = false;
   std::string gameState;  // the game's state at the set's start (set_state.h)
   // The virtual PC's input devices at the set's start.

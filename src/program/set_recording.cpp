@@ -11,19 +11,21 @@
 
 namespace {
 
-void KeepReplay(Game& game, RecordingHost& recorder, ReplayEnd end) {
+// Returns the replay's name, or "" when it was not kept.
+std::string KeepReplay(Game& game, RecordingHost& recorder, ReplayEnd end) {
   std::string problem;
   const std::string bytes = recorder.EndSet(game, end, problem);
   if (bytes.empty()) {
     if (!problem.empty()) std::fprintf(stderr, "Ballista: replay not kept: %s\n", problem.c_str());
-    return;
+    return "";
   }
   try {
-    SaveReplay(bytes);
+    return SaveReplay(bytes);
   } catch (const FileError& error) {
     std::fprintf(stderr, "Ballista: replay not saved: %s: %s\n", error.fileName.c_str(),
                  error.reason.c_str());
   }
+  return "";
 }
 
 }  // namespace
@@ -34,6 +36,13 @@ void PlayRecordedSet(Game& game, RecordingHost& recorder) {
     PlayBattlefieldSet(game);
   } catch (const HostClosed&) {
     KeepReplay(game, recorder, ReplayEnd::CLOSED);
+    throw;
+  } catch (const FileError&) {
+    // The scoresheet could not take the set, which ends the program: the
+    // replay, cut short where the set stopped, is then its only record.
+    const std::string kept = KeepReplay(game, recorder, ReplayEnd::CLOSED);
+    if (!kept.empty())
+      std::fprintf(stderr, "Ballista: the set is kept as a replay: %s\n", kept.c_str());
     throw;
   }
   KeepReplay(game, recorder, game.state.quitRequested != 0 ? ReplayEnd::QUIT : ReplayEnd::COMPLETE);

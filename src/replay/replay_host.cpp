@@ -91,6 +91,12 @@ void ReplayHost::Mismatch(const std::string& reason) const {
 }
 
 const ReplayEvent& ReplayHost::Expect(ReplayEvent::Kind kind, const char* what) {
+  // A set closed at this step (a file failure in its history update, say)
+  // stops here, whatever it would read next.
+  if (hasNext_ && next_.kind == ReplayEvent::Kind::END && next_.end == ReplayEnd::CLOSED &&
+      calls_ >= next_.call) {
+    throw ReplayStopped{};
+  }
   if (!hasNext_ || next_.kind != kind) {
     Mismatch(std::string("the set asks for ") + what + ", but the recording holds " +
              (hasNext_ ? KindName(next_.kind) : "nothing") + " next");

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "headless/headless_host.h"
+#include "pc/pc.h"
 #include "players/player_file.h"
+#include "program/replay_run.h"
 #include "reliability/headless_program.h"
 #include "support/child_process.h"
 #include "support/menu_test_game.h"
@@ -24,6 +26,7 @@ constexpr int ENTER = 13;
 constexpr int ESC = 27;
 constexpr int SCAN_INSERT = 82;
 constexpr int SCAN_DELETE = 83;
+constexpr int SCAN_DOWN = 80;
 
 std::string Players(std::initializer_list<const char*> names) {
   std::string bytes;
@@ -204,3 +207,66 @@ TEST(LeftoverCopy, LongerTempFileAddsNothingToTheNextRewrite) {
 }
 
 }  // namespace
+
+// Presses Enter at every wait of the program, and once the battlefield shows,
+// puts a folder where the player file was: the history update after the set
+// then cannot read the sheet.
+class SheetGoesMidSet : public HeadlessHost {
+ public:
+  void Attach(Pc& pc) override {
+    pc_ = &pc;
+    HeadlessHost::Attach(pc);
+  }
+  void Idle(double maxSeconds) override {
+    if (pc_->Mode() != ScreenMode::TEXT && !sheetGone_) {
+      std::filesystem::remove("Ballista.Dat");
+      std::filesystem::create_directory("Ballista.Dat");
+      sheetGone_ = true;
+    }
+    if (ScriptEmpty()) {
+      if (++enters_ > 100'000) throw ScriptExhausted("the set did not end");
+      Key(ENTER);
+    }
+    HeadlessHost::Idle(maxSeconds);
+  }
+
+ private:
+  Pc* pc_ = nullptr;
+  bool sheetGone_ = false;
+  long enters_ = 0;
+};
+
+TEST(SetEndFault, TheSetIsKeptAsAReplayWhenTheScoresheetCannotTakeIt) {
+  TempDirectory directory;
+  WriteFileBytes("Ballista.CFG", DEFAULT_SETTINGS);
+  WriteFileBytes("Ballista.Dat", Players({"Ann", "Bob"}));
+  const ChildOutcome outcome = RunInChild([] {
+    SheetGoesMidSet host;
+    host.Key(ENTER);              // the settings
+    host.Key(ENTER);              // Ann
+    host.ExtendedKey(SCAN_DOWN);  // to Bob
+    host.Key(ENTER);              // Bob: the set starts
+    return RunHeadlessProgram(host);
+  });
+  ASSERT_TRUE(outcome.exited) << outcome.errorOutput;
+  EXPECT_EQ(outcome.status, 1) << outcome.errorOutput;
+  EXPECT_NE(outcome.errorOutput.find("Ballista: Ballista.Dat: Is a directory"), std::string::npos)
+      << outcome.errorOutput;
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator("replays")) {
+    if (entry.path().extension() == ".replay") kept.push_back(entry.path().string());
+  }
+  ASSERT_EQ(kept.size(), 1u) << outcome.errorOutput;
+  EXPECT_NE(outcome.errorOutput.find("Ballista: the set is kept as a replay: " + kept[0]),
+            std::string::npos)
+      << outcome.errorOutput;
+  HeadlessHost verifier;
+  std::string out;
+  std::string err;
+  const int status = RunReplay(
+      verifier, kept[0], ReplayRun::VERIFY, [&out](const std::string& l) { out += l; },
+      [&err](const std::string& l) { err += l; });
+  EXPECT_EQ(status, 0) << err;
+  EXPECT_NE(out.find("Round 10: "), std::string::npos) << out;
+  EXPECT_NE(out.find("cut short"), std::string::npos) << out;
+}

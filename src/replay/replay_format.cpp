@@ -284,7 +284,7 @@ bool ReplayReader::Next(ReplayEvent& event) {
   const bool latest = header_.formatVersion >= 2;
   if ((tag & TAG_INPUT) != 0) {
     if (latest) {
-      ReadNextInput(tag, event);
+      ReadInputV2(tag, event);
     } else {
       ReadInput(tag, event);
     }
@@ -347,7 +347,7 @@ void ReplayReader::ReadCode(int kind, bool repeat, ReplayEvent& event) {
   }
 }
 
-void ReplayReader::ReadNextInput(std::uint8_t tag, ReplayEvent& event) {
+void ReplayReader::ReadInputV2(std::uint8_t tag, ReplayEvent& event) {
   event.kind = ReplayEvent::Kind::INPUT;
   HostInput& input = event.input;
   const int place = (tag >> INPUT_PLACE_SHIFT) & PLACE_GIVEN;

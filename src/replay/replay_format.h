@@ -127,11 +127,12 @@ class ReplayReader {
 
   // One reader per kind of record; each leaves the event as Next returns it.
   std::uint8_t ReadTime(ReplayEvent& event);  // returns the input's tag that follows
+  // Version 1's inputs.
   void ReadInput(std::uint8_t tag, ReplayEvent& event);
   void ReadMove(bool repeat, ReplayEvent& event);
   void ReadCode(int kind, bool repeat, ReplayEvent& event);
   // Version 2's inputs and runs.
-  void ReadNextInput(std::uint8_t tag, ReplayEvent& event);
+  void ReadInputV2(std::uint8_t tag, ReplayEvent& event);
   void ReadSymbol(HostInput& input);
   void ReadRun(std::uint8_t tag, ReplayEvent& event);
   void Repeat(ReplayEvent& event);
@@ -144,7 +145,7 @@ class ReplayReader {
   ReplayHeader header_;
   std::uint64_t call_ = 0;
   std::uint64_t millis_ = 0;
-  int lastCode_[5] = {-1, -1, -1, -1, -1};
+  int lastCode_[5] = {-1, -1, -1, -1, -1};  // version 1's last code of each kind
   InputHistory history_;
   int moveX_ = 0;
   int moveY_ = 0;

@@ -9,13 +9,27 @@ constexpr std::size_t MAX_TEXT = 4096;
 constexpr std::size_t MAX_TYPED_AHEAD = 64;
 constexpr int MAX_COORDINATE = 4095;
 
-// Record tags. An input's tag is 1 k k k r s s s: k its kind, r set when it
-// repeats the code of the last input of its kind (which then is not
-// written), s the steps since the last input, 0 to 6, or 7 when a varint of
-// the steps beyond 7 follows. The other tags have the top bit clear.
+// Record tags. In version 1 an input's tag is 1 k k k r s s s: k its kind,
+// r set when it repeats the code of the last input of its kind (which then
+// is not written), s the steps since the last input, 0 to 6, or 7 when a
+// varint of the steps beyond 7 follows. The other tags have the top bit clear.
 constexpr std::uint8_t TAG_INPUT = 0x80;
 constexpr std::uint8_t INPUT_REPEAT = 0x08;
 constexpr std::uint8_t INPUT_STEPS = 0x07;
+// In version 2 an input's tag is 1 p p p s s s s: p its place among the
+// recent inputs (InputHistory), or 7 when its kind and code follow; s the
+// steps since the last input as the predicted steps plus s - 7, or 15 when
+// a varint of the steps follows. A run's tag is 0 1 n n n n n n: the last
+// input again n + 1 times, each as many steps after the one before as it
+// came, or with n = 63 a varint of the repeats beyond 64 follows.
+constexpr int PLACE_GIVEN = 7;
+constexpr std::uint8_t INPUT_PLACE_SHIFT = 4;
+constexpr std::uint8_t INPUT_GUESS = 0x0f;
+constexpr std::uint8_t GUESS_GIVEN = 15;
+constexpr std::uint64_t GUESS_BIAS = 7;
+constexpr std::uint8_t TAG_RUN = 0x40;
+constexpr std::uint8_t RUN_LENGTH = 0x3f;
+constexpr std::uint64_t SHORT_RUN = 64;
 constexpr std::uint8_t TAG_TIME = 0x22;
 constexpr std::uint8_t TAG_LOCAL_TIME = 0x20;
 constexpr std::uint8_t TAG_SECONDS_SINCE_MIDNIGHT = 0x21;
@@ -63,10 +77,11 @@ std::uint64_t Checksum(std::string_view bytes) {
 
 }  // namespace
 
-ReplayWriter::ReplayWriter(const ReplayHeader& header) {
+ReplayWriter::ReplayWriter(const ReplayHeader& header)
+    : moveX_(header.mouseX), moveY_(header.mouseY) {
   std::string& bytes = out_.Bytes();
   bytes.append(REPLAY_MAGIC);
-  out_.Fixed(static_cast<std::uint64_t>(header.formatVersion), 2);
+  out_.Fixed(REPLAY_FORMAT_VERSION, 2);
   out_.Text(header.programVersion);
   WriteClock(out_, header.start);
   out_.Fixed(header.seed, 4);
@@ -85,42 +100,14 @@ ReplayWriter::ReplayWriter(const ReplayHeader& header) {
 }
 
 void ReplayWriter::Add(const ReplayEvent& event) {
+  if (event.kind == ReplayEvent::Kind::INPUT) {
+    AddInput(event);
+    return;
+  }
+  FlushMove();
+  FlushRun();
+  repeatable_ = false;
   switch (event.kind) {
-    case ReplayEvent::Kind::INPUT: {
-      const bool move = event.input.kind == HostInput::Kind::MOVE;
-      std::string& bytes = out_.Bytes();
-      if (move && moveEnd_ == bytes.size() && moveCall_ == event.call && !event.timed) {
-        // The game sees only the last place the pointer reached in one step.
-        bytes.resize(moveStart_);
-        lastCall_ = beforeMoveCall_;
-      }
-      if (event.timed) {
-        const std::uint64_t millis = std::max(event.millis, lastMillis_);
-        out_.Byte(TAG_TIME);
-        out_.Varint(millis - lastMillis_);
-        lastMillis_ = millis;
-      }
-      const std::size_t start = bytes.size();
-      const std::uint64_t steps = event.call - lastCall_;
-      const int kind = static_cast<int>(event.input.kind);
-      const bool repeat = !move && lastCode_[kind] == event.input.code;
-      out_.Byte(static_cast<std::uint8_t>(TAG_INPUT | kind << 4 | (repeat ? INPUT_REPEAT : 0) |
-                                          std::min<std::uint64_t>(steps, INPUT_STEPS)));
-      if (steps >= INPUT_STEPS) out_.Varint(steps - INPUT_STEPS);
-      beforeMoveCall_ = lastCall_;
-      lastCall_ = event.call;
-      if (!move) {
-        if (!repeat) out_.Byte(static_cast<std::uint8_t>(event.input.code));
-        lastCode_[kind] = event.input.code;
-        return;
-      }
-      out_.Varint(static_cast<std::uint64_t>(event.input.x));
-      out_.Varint(static_cast<std::uint64_t>(event.input.y));
-      moveStart_ = start;
-      moveEnd_ = bytes.size();
-      moveCall_ = event.call;
-      return;
-    }
     case ReplayEvent::Kind::LOCAL_TIME:
       out_.Byte(TAG_LOCAL_TIME);
       WriteClock(out_, event.clock);
@@ -139,12 +126,89 @@ void ReplayWriter::Add(const ReplayEvent& event) {
       out_.Varint(static_cast<std::uint64_t>(event.ranks.second));
       out_.Varint(static_cast<std::uint64_t>(event.ranks.playerCount));
       return;
+    case ReplayEvent::Kind::INPUT:
     case ReplayEvent::Kind::END:
-      break;
+      return;
   }
 }
 
+void ReplayWriter::AddInput(const ReplayEvent& event) {
+  if (event.input.kind == HostInput::Kind::MOVE) {
+    // The game sees only the last place the pointer reached in one step.
+    if (moveHeld_ && heldMove_.call == event.call && !event.timed) {
+      heldMove_.input = event.input;
+      return;
+    }
+    FlushMove();
+    heldMove_ = event;
+    moveHeld_ = true;
+    return;
+  }
+  FlushMove();
+  WriteInput(event);
+}
+
+void ReplayWriter::FlushMove() {
+  if (!moveHeld_) return;
+  moveHeld_ = false;
+  WriteInput(heldMove_);
+}
+
+void ReplayWriter::FlushRun() {
+  if (repeats_ == 0) return;
+  if (repeats_ < SHORT_RUN) {
+    out_.Byte(static_cast<std::uint8_t>(TAG_RUN | (repeats_ - 1)));
+  } else {
+    out_.Byte(TAG_RUN | RUN_LENGTH);
+    out_.Varint(repeats_ - SHORT_RUN);
+  }
+  repeats_ = 0;
+}
+
+void ReplayWriter::WriteInput(const ReplayEvent& event) {
+  const bool move = event.input.kind == HostInput::Kind::MOVE;
+  const int symbol = InputHistory::Symbol(event.input);
+  const std::uint64_t steps = event.call - lastCall_;
+  lastCall_ = event.call;
+  // A run repeats a key or a button at a steady pace; each repeat takes a
+  // step at least, so that a run's length is bounded by the set's steps.
+  if (repeatable_ && !event.timed && symbol == lastSymbol_ && steps == lastSteps_ && steps > 0) {
+    ++repeats_;
+    history_.Note(symbol, steps);
+    return;
+  }
+  FlushRun();
+  if (event.timed) {
+    const std::uint64_t millis = std::max(event.millis, lastMillis_);
+    out_.Byte(TAG_TIME);
+    out_.Varint(millis - lastMillis_);
+    lastMillis_ = millis;
+  }
+  const int place = history_.Place(symbol);
+  const std::uint64_t predicted = history_.Predicted(symbol);
+  const bool guessed = steps + GUESS_BIAS >= predicted && steps <= predicted + GUESS_BIAS;
+  const std::uint64_t guess = guessed ? steps + GUESS_BIAS - predicted : GUESS_GIVEN;
+  const int shown = place < 0 ? PLACE_GIVEN : place;
+  out_.Byte(static_cast<std::uint8_t>(TAG_INPUT | shown << INPUT_PLACE_SHIFT | guess));
+  if (place < 0) {
+    out_.Byte(static_cast<std::uint8_t>(event.input.kind));
+    if (!move) out_.Byte(static_cast<std::uint8_t>(event.input.code));
+  }
+  if (!guessed) out_.Varint(steps);
+  history_.Note(symbol, steps);
+  repeatable_ = !move;
+  lastSymbol_ = symbol;
+  lastSteps_ = steps;
+  if (!move) return;
+  out_.SignedVarint(event.input.x - moveX_);
+  out_.SignedVarint(event.input.y - moveY_);
+  moveX_ = event.input.x;
+  moveY_ = event.input.y;
+}
+
 std::string ReplayWriter::Finish(ReplayEnd end, std::uint64_t calls) {
+  FlushMove();
+  FlushRun();
   out_.Byte(TAG_END);
   out_.Byte(static_cast<std::uint8_t>(end));
   out_.Varint(calls >= lastCall_ ? calls - lastCall_ : 0);
@@ -196,21 +260,38 @@ ReplayReader::ReplayReader(std::string_view bytes) : in_(bytes) {
     }
     header_.typedAhead.push_back(std::move(key));
   }
+  moveX_ = header_.mouseX;
+  moveY_ = header_.mouseY;
 }
 
 ReplayReader::ReplayReader(const CheckedReplay& replay)
     : body_(replay.bytes_.substr(0, replay.bytes_.size() - CHECKSUM_BYTES)),
       in_(body_, replay.firstEvent_),
-      header_(replay.header_) {}
+      header_(replay.header_),
+      moveX_(header_.mouseX),
+      moveY_(header_.mouseY) {}
 
 bool ReplayReader::Next(ReplayEvent& event) {
   if (ended_) return false;
   event = ReplayEvent{};
+  if (repeatsLeft_ > 0) {
+    --repeatsLeft_;
+    Repeat(event);
+    return true;
+  }
   std::uint8_t tag = in_.Byte("an event");
   if (tag == TAG_TIME) tag = ReadTime(event);
+  const bool latest = header_.formatVersion >= 2;
   if ((tag & TAG_INPUT) != 0) {
-    ReadInput(tag, event);
+    if (latest) {
+      ReadInputV2(tag, event);
+    } else {
+      ReadInput(tag, event);
+    }
+  } else if (latest && (tag & TAG_RUN) != 0) {
+    ReadRun(tag, event);
   } else {
+    repeatable_ = false;
     ReadRecord(tag, event);
   }
   return true;
@@ -226,8 +307,8 @@ std::uint8_t ReplayReader::ReadTime(ReplayEvent& event) {
 }
 
 void ReplayReader::Advance(std::uint64_t steps) {
+  if (steps > MAX_REPLAY_CALLS - call_) throw ReplayError("runs longer than a set can be kept");
   call_ += steps;
-  if (call_ > MAX_REPLAY_CALLS) throw ReplayError("runs longer than a set can be kept");
 }
 
 void ReplayReader::ReadInput(std::uint8_t tag, ReplayEvent& event) {
@@ -264,6 +345,81 @@ void ReplayReader::ReadCode(int kind, bool repeat, ReplayEvent& event) {
   if (button && event.input.code != 1 && event.input.code != 2 && event.input.code != 4) {
     throw ReplayError("holds an unknown mouse button " + std::to_string(event.input.code));
   }
+}
+
+void ReplayReader::ReadInputV2(std::uint8_t tag, ReplayEvent& event) {
+  event.kind = ReplayEvent::Kind::INPUT;
+  HostInput& input = event.input;
+  const int place = (tag >> INPUT_PLACE_SHIFT) & PLACE_GIVEN;
+  if (place == PLACE_GIVEN) {
+    ReadSymbol(input);
+  } else {
+    if (place >= history_.Recent()) {
+      throw ReplayError("holds an input that names one never seen (place " + std::to_string(place) +
+                        ")");
+    }
+    const int symbol = history_.SymbolAt(place);
+    input.kind = static_cast<HostInput::Kind>(symbol / 256);
+    input.code = symbol % 256;
+  }
+  const int symbol = InputHistory::Symbol(input);
+  const std::uint64_t predicted = history_.Predicted(symbol);
+  const std::uint8_t guess = tag & INPUT_GUESS;
+  std::uint64_t steps = 0;
+  if (guess == GUESS_GIVEN) {
+    steps = in_.Varint("an input's step", ~std::uint64_t{0});
+  } else if (predicted + guess < GUESS_BIAS) {
+    throw ReplayError("holds an input before the one before it");
+  } else {
+    steps = predicted + guess - GUESS_BIAS;
+  }
+  Advance(steps);
+  event.call = call_;
+  history_.Note(symbol, steps);
+  const bool move = input.kind == HostInput::Kind::MOVE;
+  repeatable_ = !move;
+  lastInput_ = input;
+  lastSteps_ = steps;
+  if (!move) return;
+  input.x = moveX_ + Within(in_, "the pointer's x", -MAX_COORDINATE, MAX_COORDINATE);
+  input.y = moveY_ + Within(in_, "the pointer's y", -MAX_COORDINATE, MAX_COORDINATE);
+  if (input.x < 0 || input.x > MAX_COORDINATE || input.y < 0 || input.y > MAX_COORDINATE) {
+    throw ReplayError("moves the pointer off the screen (" + std::to_string(input.x) + ", " +
+                      std::to_string(input.y) + ")");
+  }
+  moveX_ = input.x;
+  moveY_ = input.y;
+}
+
+void ReplayReader::ReadSymbol(HostInput& input) {
+  const int kind = in_.Byte("an input's kind");
+  if (kind > static_cast<int>(HostInput::Kind::RELEASE)) {
+    throw ReplayError("holds an input of unknown kind " + std::to_string(kind));
+  }
+  input.kind = static_cast<HostInput::Kind>(kind);
+  if (input.kind != HostInput::Kind::MOVE) input.code = in_.Byte("an input's code");
+  const bool button =
+      input.kind == HostInput::Kind::PRESS || input.kind == HostInput::Kind::RELEASE;
+  if (button && input.code != 1 && input.code != 2 && input.code != 4) {
+    throw ReplayError("holds an unknown mouse button " + std::to_string(input.code));
+  }
+}
+
+void ReplayReader::ReadRun(std::uint8_t tag, ReplayEvent& event) {
+  if (!repeatable_) throw ReplayError("holds a run with no key or button before it");
+  if (lastSteps_ == 0) throw ReplayError("holds a run of inputs at one step");
+  std::uint64_t repeats = (tag & RUN_LENGTH) + std::uint64_t{1};
+  if (repeats == SHORT_RUN) repeats += in_.Varint("a run's length", MAX_REPLAY_CALLS);
+  repeatsLeft_ = repeats - 1;
+  Repeat(event);
+}
+
+void ReplayReader::Repeat(ReplayEvent& event) {
+  Advance(lastSteps_);
+  event.kind = ReplayEvent::Kind::INPUT;
+  event.call = call_;
+  event.input = lastInput_;
+  history_.Note(InputHistory::Symbol(lastInput_), lastSteps_);
 }
 
 void ReplayReader::ReadRecord(std::uint8_t tag, ReplayEvent& event) {

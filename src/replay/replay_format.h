@@ -9,12 +9,15 @@
 #include "core/set_watcher.h"
 #include "pc/host_input.h"
 #include "replay/bytes.h"
+#include "replay/input_history.h"
 
 // The replay file of one set (docs/replay-format.md): a header with what the
 // set started from, then the events in the order the set met them, then an
-// end record and a checksum.
+// end record and a checksum. Version 1 wrote every input on its own;
+// version 2 writes an input against the ones before it, and a key repeated
+// at a steady pace as one run. Both are read; version 2 is written.
 constexpr std::string_view REPLAY_MAGIC = "BALLISTA-REPLAY\n";
-constexpr int REPLAY_FORMAT_VERSION = 1;
+constexpr int REPLAY_FORMAT_VERSION = 2;
 // Larger files are refused before they are read.
 constexpr std::int64_t MAX_REPLAY_BYTES = 16 * 1024 * 1024;
 // The poll and idle steps one set may take: about a day of aiming under the
@@ -70,8 +73,9 @@ struct ReplayEvent {
   ReplayEnd end = ReplayEnd::COMPLETE;  // END, after `call` steps
 };
 
-// Builds a replay file: the header, then events as they happen. A move of
-// the pointer at the same step as the previous one replaces it.
+// Builds a replay file in the current version, whatever the header's
+// `formatVersion`: the header, then events as they happen. A move of the
+// pointer at the same step as the previous one replaces it.
 class ReplayWriter {
  public:
   explicit ReplayWriter(const ReplayHeader& header);
@@ -80,16 +84,28 @@ class ReplayWriter {
   std::string Finish(ReplayEnd end, std::uint64_t calls);
 
  private:
+  void AddInput(const ReplayEvent& event);
+  void WriteInput(const ReplayEvent& event);
+  // What is held back is written before anything that follows it.
+  void FlushMove();
+  void FlushRun();
+
   ByteWriter out_;
+  InputHistory history_;
   std::uint64_t lastCall_ = 0;
   std::uint64_t lastMillis_ = 0;
-  int lastCode_[5] = {-1, -1, -1, -1, -1};  // the last code of each kind of input
-  // The last record when it is a move: where it starts and ends, its step,
-  // and the step before it.
-  std::size_t moveStart_ = 0;
-  std::size_t moveEnd_ = std::string::npos;
-  std::uint64_t moveCall_ = 0;
-  std::uint64_t beforeMoveCall_ = 0;
+  int moveX_ = 0;  // where the last move written went
+  int moveY_ = 0;
+  // The last move, held back until an input at another step shows that it
+  // is the last of its step.
+  bool moveHeld_ = false;
+  ReplayEvent heldMove_;
+  // The last input written, while the next may repeat it: its symbol and
+  // the steps before it; and the repeats counted but not yet written.
+  bool repeatable_ = false;
+  int lastSymbol_ = 0;
+  std::uint64_t lastSteps_ = 0;
+  std::uint64_t repeats_ = 0;
 };
 
 class CheckedReplay;
@@ -112,9 +128,15 @@ class ReplayReader {
 
   // One reader per kind of record; each leaves the event as Next returns it.
   std::uint8_t ReadTime(ReplayEvent& event);  // returns the input's tag that follows
+  // Version 1's inputs.
   void ReadInput(std::uint8_t tag, ReplayEvent& event);
   void ReadMove(bool repeat, ReplayEvent& event);
   void ReadCode(int kind, bool repeat, ReplayEvent& event);
+  // Version 2's inputs and runs.
+  void ReadInputV2(std::uint8_t tag, ReplayEvent& event);
+  void ReadSymbol(HostInput& input);
+  void ReadRun(std::uint8_t tag, ReplayEvent& event);
+  void Repeat(ReplayEvent& event);
   void ReadRecord(std::uint8_t tag, ReplayEvent& event);
   void ReadEnd(ReplayEvent& event);
   void Advance(std::uint64_t steps);
@@ -124,7 +146,16 @@ class ReplayReader {
   ReplayHeader header_;
   std::uint64_t call_ = 0;
   std::uint64_t millis_ = 0;
-  int lastCode_[5] = {-1, -1, -1, -1, -1};
+  int lastCode_[5] = {-1, -1, -1, -1, -1};  // version 1's last code of each kind
+  InputHistory history_;
+  int moveX_ = 0;
+  int moveY_ = 0;
+  // The last input, while a run may repeat it, the steps before it, and the
+  // repeats of the current run still to come.
+  bool repeatable_ = false;
+  HostInput lastInput_;
+  std::uint64_t lastSteps_ = 0;
+  std::uint64_t repeatsLeft_ = 0;
   bool ended_ = false;
 };
 

@@ -63,7 +63,7 @@ TEST(RecordAndReplay, ACompleteSetReplaysScreenByScreenAndToneByTone) {
   EXPECT_EQ(path.find("replays/2026-12-16_1"), 0u) << path;
   EXPECT_NE(path.find("_Ann_Lee_vs_Bob"), std::string::npos) << path;
   const std::string bytes = Slurp(path);
-  EXPECT_LE(bytes.size(), 32u * 1024) << "a ten-round set";
+  EXPECT_LE(bytes.size(), 16u * 1024) << "a ten-round set";
   EXPECT_GT(ExtendedKeys(bytes, 59), 0) << "the help page was looked at while aiming";
 
   const ReplayedRun replay = Replay(path);

@@ -17,9 +17,12 @@
 #include "replay/replay_format.h"
 #include "replay/replay_host.h"
 #include "replay/replay_store.h"
+#include "replay/replay_v1_writer.h"
 #include "support/temp_directory.h"
 
 namespace {
+
+using namespace std::string_literals;
 
 ReplayHeader SomeHeader() {
   ReplayHeader header;
@@ -55,50 +58,109 @@ ReplayEvent Input(std::uint64_t call, HostInput input) {
   return event;
 }
 
+// A file in either version, as written from `events` (then the end).
+std::string Crafted(int version, const std::vector<ReplayEvent>& events,
+                    std::uint64_t endCall = 0) {
+  if (version == 2) return Crafted(events, endCall);
+  ReplayV1Writer writer(SomeHeader());
+  for (const ReplayEvent& event : events) writer.Add(event);
+  return writer.Finish(ReplayEnd::COMPLETE, endCall);
+}
+
+// The events of `file` (of either version) with `record` put in before its end record.
+std::string WithBeforeEnd(const std::string& file, const std::string& record) {
+  std::string bytes = file;
+  return Resealed(bytes.insert(bytes.size() - 8 - 3, record));
+}
+
+void ExpectRefused(const std::string& name, const std::string& bytes, const std::string& reason) {
+  const std::string path = name + ".replay";
+  ReplaceFile(path, bytes);
+  const ReplayedRun replay = Replay(path);
+  EXPECT_EQ(replay.status, 1) << name;
+  EXPECT_NE(replay.err.find("ballista: " + path + ": "), std::string::npos) << replay.err;
+  EXPECT_NE(replay.err.find(reason), std::string::npos) << name << ": " << replay.err;
+}
+
 TEST(ReplayFile, HostileFilesAreRefusedNamingTheFileAndTheReason) {
   TempDirectory directory;
   RecordedRun run(false, 9);
   run.player.quitAfterShots = 3;
-  const std::string good = [&] {
+  const std::string recorded = [&] {
     std::ifstream in(run.PlaySet(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }();
-  std::string newer = good;
-  newer[REPLAY_MAGIC.size()] = 7;
-  std::string badState = good;
+  for (const int version : {1, 2}) {
+    SCOPED_TRACE("version " + std::to_string(version));
+    const std::string good = version == 1 ? InVersion1(recorded) : recorded;
+    ASSERT_EQ(ReplayReader(good).Header().formatVersion, version);
+    std::string newer = good;
+    newer[REPLAY_MAGIC.size()] = 7;
+    const std::string none = Crafted(version, {});
+    const struct {
+      const char* name;
+      std::string bytes;
+      const char* reason;
+    } cases[] = {
+        {"empty", "", "is not a Ballista replay"},
+        {"text", "hello, world\n", "is not a Ballista replay"},
+        {"newer", newer, "replay format version 7, newer than this program reads"},
+        {"truncated", good.substr(0, good.size() / 2), "is damaged"},
+        {"header only", good.substr(0, REPLAY_MAGIC.size() + 2), "is cut off"},
+        {"tail added", good + "more", "is damaged"},
+        {"unknown event", WithBeforeEnd(none, "\x3e"), "event of unknown kind 62"},
+        // Version 2's long run.
+        {"unknown in version 1", WithBeforeEnd(none, "\x7f"),
+         version == 1 ? "event of unknown kind 127" : "a run with no key or button before it"},
+        {"unknown button", Crafted(version, {Input(1, {HostInput::Kind::PRESS, 8})}),
+         "unknown mouse button 8"},
+        {"endless",
+         Crafted(version, {Input(MAX_REPLAY_CALLS + 1, {HostInput::Kind::CHARACTER, 'a'})}),
+         "runs longer than a set can be kept"},
+        {"bad game state", none, "of the game state"},
+        {"no end", Resealed(none.substr(0, none.size() - 11) + "12345678"), "is cut off"},
+        {"time alone", WithBeforeEnd(none, "\x22\x05\x30"), "a time with no input after it"},
+    };
+    for (const auto& c : cases) ExpectRefused(c.name, c.bytes, c.reason);
+  }
+  // What only the second version writes: inputs named by their place among
+  // the recent ones, steps guessed, runs.
+  const std::string none = Crafted({});
+  const std::string key = Crafted({Input(5, HostInput::Character('a'))});
+  const std::string keyAtOnce = Crafted({Input(0, HostInput::Character('a'))});
+  const std::string move = Crafted({Input(5, HostInput::Move(3, 4))});
+  const std::string farKeys = Crafted(
+      {Input(10'000'000, HostInput::Character('a')), Input(15'000'000, HostInput::Character('a'))});
   const struct {
     const char* name;
     std::string bytes;
     const char* reason;
   } cases[] = {
-      {"empty", "", "is not a Ballista replay"},
-      {"text", "hello, world\n", "is not a Ballista replay"},
-      {"newer", newer, "replay format version 7, newer than this program reads"},
-      {"truncated", good.substr(0, good.size() / 2), "is damaged"},
-      {"header only", good.substr(0, REPLAY_MAGIC.size() + 2), "is cut off"},
-      {"tail added", good + "more", "is damaged"},
-      {"unknown event", Resealed(Crafted({}).insert(Crafted({}).size() - 11, "\x7f")),
-       "event of unknown kind 127"},
-      {"unknown button", Crafted({Input(1, {HostInput::Kind::PRESS, 8})}),
-       "unknown mouse button 8"},
-      {"endless", Crafted({Input(MAX_REPLAY_CALLS + 1, {HostInput::Kind::CHARACTER, 'a'})}),
-       "runs longer than a set can be kept"},
-      {"bad game state", Crafted({}), "of the game state"},
-      {"no end", Resealed(Crafted({}).substr(0, Crafted({}).size() - 11) + "12345678"),
-       "is cut off"},
+      {"place never seen", WithBeforeEnd(key, "\x91"), "names one never seen (place 1)"},
+      {"no recent input", WithBeforeEnd(none, "\x87"), "names one never seen (place 0)"},
+      {"unknown kind", WithBeforeEnd(none, "\xf7\x05"), "input of unknown kind 5"},
+      {"unknown button", WithBeforeEnd(none, "\xf7\x04\x03"), "unknown mouse button 3"},
+      {"before the one before", WithBeforeEnd(none, "\xf0\x00\x61"s),
+       "an input before the one before it"},
+      {"off the screen", WithBeforeEnd(none, "\xff\x02\x01\x01\x00"s),
+       "moves the pointer off the screen (-1, 0)"},
+      {"far off the screen", WithBeforeEnd(none, "\xff\x02\x01\x80\x80\x01\x00"s),
+       "the pointer's x is out of range"},
+      {"run first", WithBeforeEnd(none, "\x40"), "a run with no key or button before it"},
+      {"run of moves", WithBeforeEnd(move, "\x40"), "a run with no key or button before it"},
+      {"run after a shot", WithBeforeEnd(key, "\x30\0\0\0\0\0\0\0\0\x40"s),
+       "a run with no key or button before it"},
+      {"run at one step", WithBeforeEnd(keyAtOnce, "\x40"), "a run of inputs at one step"},
+      {"timed run", WithBeforeEnd(key, "\x22\x05\x40"), "a time with no input after it"},
+      {"endless run", WithBeforeEnd(farKeys, "\x7f\x00"s), "runs longer than a set can be kept"},
+      {"run beyond any set", WithBeforeEnd(key, "\x7f\xff\xff\xff\xff\x0f"),
+       "a run's length is out of range"},
   };
-  for (const auto& c : cases) {
-    const std::string path = std::string(c.name) + ".replay";
-    ReplaceFile(path, c.bytes);
-    const ReplayedRun replay = Replay(path);
-    EXPECT_EQ(replay.status, 1) << c.name;
-    EXPECT_NE(replay.err.find("ballista: " + path + ": "), std::string::npos) << replay.err;
-    EXPECT_NE(replay.err.find(c.reason), std::string::npos) << c.name << ": " << replay.err;
-  }
+  for (const auto& c : cases) ExpectRefused(c.name, c.bytes, c.reason);
   // A shot recorded before the inputs that fire it: the set waits for input
   // that the recording holds back, and is stopped where the recording ends.
   {
-    ReplayReader reader(good);
+    ReplayReader reader(recorded);
     ReplayWriter writer(reader.Header());
     ReplayEvent shot;
     shot.kind = ReplayEvent::Kind::SHOT;
@@ -112,7 +174,7 @@ TEST(ReplayFile, HostileFilesAreRefusedNamingTheFileAndTheReason) {
   }
   // A set whose inputs run out while it still waits is refused, not waited on.
   {
-    ReplayReader reader(good);
+    ReplayReader reader(recorded);
     ReplayWriter writer(reader.Header());
     ReplayEvent event;
     int inputs = 0;

@@ -69,9 +69,10 @@ function Checksum(bytes) {
   return sealed;
 }
 
-// Each input of a replay file (docs/replay-format.md): its kind (0 a
-// character, 1 an extended key, ...) and the offset of its code, -1 where
-// it repeats the last code of its kind or is a move.
+// Each input of a version 2 replay file (docs/replay-format.md) that gives
+// its code: its kind (0 a character, 1 an extended key, ...) and the offset
+// of the code. Inputs named by their place among the seven latest different
+// ones, moves and runs give none.
 function Inputs(replay) {
   let at = 0;
   const byte = () => replay[at++];
@@ -88,6 +89,7 @@ function Inputs(replay) {
     at += length;
   };
   const clock = () => { varint(); at += 5; };
+  assert.equal(replay[16] | (replay[17] << 8), 2, 'the replay is not of format version 2');
   at = 16 + 2;  // the magic and the format version
   text();
   clock();
@@ -104,6 +106,7 @@ function Inputs(replay) {
   varint();
   for (let keys = varint(); keys > 0; --keys) text();
   const inputs = [];
+  const recent = [];  // the latest different inputs, the latest first
   for (;;) {
     let tag = byte();
     if (tag === 0x22) {
@@ -111,16 +114,25 @@ function Inputs(replay) {
       tag = byte();
     }
     if (tag & 0x80) {
-      const kind = (tag >> 4) & 0x07;
-      if ((tag & 0x07) === 0x07) varint();
-      const repeat = (tag & 0x08) !== 0;
-      inputs.push({kind, code: kind === 2 || repeat ? -1 : at});
-      if (kind === 2) {
-        varint();
-        varint();
-      } else if (!repeat) {
-        at += 1;
+      const place = (tag >> 4) & 0x07;
+      let input = recent[place];
+      if (place === 7) {
+        const kind = byte();
+        input = {kind, code: kind === 2 ? 0 : byte()};
+        if (kind !== 2) inputs.push({kind, code: at - 1});
       }
+      if ((tag & 0x0F) === 0x0F) varint();
+      if (input.kind === 2) {
+        varint();
+        varint();
+      }
+      const known = recent.findIndex(
+          (entry) => entry.kind === input.kind && entry.code === input.code);
+      if (known >= 0) recent.splice(known, 1);
+      recent.unshift(input);
+      recent.length = Math.min(recent.length, 7);
+    } else if (tag >= 0x40) {
+      if (tag === 0x7F) varint();
     } else if (tag === 0x20) {
       clock();
     } else if (tag === 0x21) {
@@ -139,12 +151,13 @@ function Inputs(replay) {
   }
 }
 
-// The replay with the key whose code is at `at` turned the other way: Right
-// and Left (scan codes 77 and 75) differ in one byte. The checksum is made
-// to match again.
-function TurnAround(replay, at) {
+// The replay with the key whose code is at `at` made keypad 5 (scan code
+// 76, which aiming ignores and the set never pressed): the inputs the file
+// names by that key's place become it too. The checksum is made to match
+// again.
+function Blunted(replay, at) {
   const body = Buffer.from(replay.subarray(0, replay.length - 8));
-  body[at] ^= 77 ^ 75;
+  body[at] = 76;
   return Buffer.concat([body, Checksum(body)]);
 }
 
@@ -193,15 +206,15 @@ test('a set recorded in the page replays on the headless host screen by screen a
   assert.equal(FirstDifference(played, verified.lines), null,
                `the replay differs from the set played: ${FirstDifference(played, verified.lines)}`);
 
-  // One aiming key turned the other way: the file still reads as a replay,
-  // but the set it plays is not the one played. (A key moved by a step is
+  // The Right keys made keys that aiming ignores: the file still reads as a
+  // replay, but the set it plays is not the one played. (A key moved by a step is
   // no change where the screen stands still meanwhile: the same set.)
   const turns = Inputs(replay).filter(
       (input) => input.kind === 1 && input.code >= 0 && replay[input.code] === 77);
   assert.ok(turns.length > 0, 'the replay holds no Right key');
   const key = turns[turns.length - 1];
   const changed = path.join(work, 'changed.replay');
-  fs.writeFileSync(changed, TurnAround(replay, key.code));
+  fs.writeFileSync(changed, Blunted(replay, key.code));
   const run = Verify(changed);
   if (run.status !== 0) {
     assert.match(run.said, /round \d+, shot \d+: /, 'the changed file was refused, not compared');

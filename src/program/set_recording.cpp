@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "battle/battlefield_set.h"
 #include "core/game.h"
@@ -11,30 +12,60 @@
 
 namespace {
 
-void KeepReplay(Game& game, RecordingHost& recorder, ReplayEnd end) {
-  std::string problem;
-  const std::string bytes = recorder.EndSet(game, end, problem);
-  if (bytes.empty()) {
-    if (!problem.empty()) std::fprintf(stderr, "Ballista: replay not kept: %s\n", problem.c_str());
-    return;
-  }
+thread_local KeptSet* inPlay = nullptr;
+
+std::string SaveOrSay(const std::string& bytes, const std::string& replacing) {
   try {
-    SaveReplay(bytes);
+    return SaveReplay(bytes, replacing);
   } catch (const FileError& error) {
     std::fprintf(stderr, "Ballista: replay not saved: %s: %s\n", error.fileName.c_str(),
                  error.reason.c_str());
+    return "";
   }
+}
+
+void KeepReplay(Game& game, RecordingHost& recorder, KeptSet& kept, ReplayEnd end) {
+  std::string problem;
+  const std::string bytes = recorder.EndSet(game, end, problem);
+  if (bytes.empty() && !problem.empty()) {
+    std::fprintf(stderr, "Ballista: replay not kept: %s\n", problem.c_str());
+  }
+  kept.Save(bytes);
 }
 
 }  // namespace
 
+KeptSet::KeptSet(std::function<std::string()> soFar) : soFar_(std::move(soFar)), outer_(inPlay) {
+  inPlay = this;
+}
+
+KeptSet::~KeptSet() {
+  inPlay = outer_;
+}
+
+std::string KeptSet::Save(const std::string& bytes) {
+  if (bytes.empty()) return "";
+  return SaveOrSay(bytes, name_);
+}
+
+std::string KeepSetSoFar() {
+  if (inPlay == nullptr) return "";
+  const std::string bytes = inPlay->soFar_();
+  if (bytes.empty()) return "";
+  const std::string name = SaveOrSay(bytes, inPlay->name_);
+  if (!name.empty()) inPlay->name_ = name;
+  return name;
+}
+
 void PlayRecordedSet(Game& game, RecordingHost& recorder) {
+  KeptSet kept([&recorder] { return recorder.SoFar(); });
   recorder.BeginSet(game);
   try {
     PlayBattlefieldSet(game);
   } catch (const HostClosed&) {
-    KeepReplay(game, recorder, ReplayEnd::CLOSED);
+    KeepReplay(game, recorder, kept, ReplayEnd::CLOSED);
     throw;
   }
-  KeepReplay(game, recorder, game.state.quitRequested != 0 ? ReplayEnd::QUIT : ReplayEnd::COMPLETE);
+  KeepReplay(game, recorder, kept,
+             game.state.quitRequested != 0 ? ReplayEnd::QUIT : ReplayEnd::COMPLETE);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 struct Game;
 class RecordingHost;
 
@@ -8,3 +11,33 @@ class RecordingHost;
 // closing. A replay that cannot be saved is reported on stderr; the game and
 // the scoresheet go on as if nothing happened.
 void PlayRecordedSet(Game& game, RecordingHost& recorder);
+
+// A set in play whose replay is kept, for as long as it lives: the set so
+// far can be kept at any wait (KeepSetSoFar: a page that may not come back
+// keeps it), and the set's own end then takes that file's place, so that a
+// set leaves one replay. One per thread (each online test machine has its own).
+class KeptSet {
+ public:
+  // `soFar` gives the replay of the set so far, cut short; "" when none is kept.
+  explicit KeptSet(std::function<std::string()> soFar);
+  ~KeptSet();
+  KeptSet(const KeptSet&) = delete;
+  KeptSet& operator=(const KeptSet&) = delete;
+
+  // Saves the set's replay as it ended ("" keeps nothing new); returns the
+  // name it is kept under, "" when it could not be saved (said on stderr).
+  std::string Save(const std::string& bytes);
+
+ private:
+  friend std::string KeepSetSoFar();
+
+  std::function<std::string()> soFar_;
+  std::string name_;  // where the set so far was kept
+  KeptSet* outer_;
+};
+
+// Saves the set in play so far as a replay cut short, as if the window
+// closed now, while the set goes on; returns the replay's name ("" when no
+// set is in play or it could not be kept). Called between the program's
+// steps, while it waits.
+std::string KeepSetSoFar();

@@ -2,12 +2,15 @@
 // the end the set had: each setting of the configuration screen, two people
 // and the computer at each skill, the mouse or the keys, the battlefield's
 // own keys, sets ended with Esc or by the window closing, several sets in
-// one run.
+// one run. A set kept so far while it is played (as a page put away keeps
+// it) verifies, cut short, and the set's own end takes its place.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,11 +18,17 @@
 #include "input/key_codes.h"
 #include "program/replay_run.h"
 #include "program/scenario.h"
+#include "program/set_recording.h"
 #include "support/whole_sets.h"
 
 namespace {
 
 const std::string CUT_SHORT = "The set was cut short when it was played.\n";
+
+std::string FileBytes(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 // The replays kept in the current folder, oldest first.
 std::vector<std::string> KeptReplays() {
@@ -268,6 +277,101 @@ TEST(EverySetKept, EveryWayOfPlayingASetReplays) {
       EXPECT_EQ(s.roundNumber < 10, static_cast<int>(set) == play.endSet) << set;
     }
     ExpectEverySetReplays(scenario, play.closeWindow);
+  }
+}
+
+// Where a set is kept so far: at a person's aiming wait, or in a sleep of
+// the game (a shell's flight, a pause), counted through the run.
+struct KeepAt {
+  bool asleep = false;
+  int at = 0;
+};
+
+// A set kept so far, as the page does when it is put away, and how the set
+// then went on.
+struct Kept {
+  const char* what;
+  std::vector<int> skills = {};  // each set's computer skill, 0 for two people
+  std::vector<KeepAt> keeps = {};
+  int endTurn = -1;          // the turn (through the run) whose wait ends the set; -1 none
+  bool closeWindow = false;  // with the window closed, else Esc
+};
+
+TEST(EverySetKept, ASetKeptSoFarVerifiesCutShortAndItsEndTakesItsPlace) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
+  const Kept cases[] = {
+      {.what = "kept while aiming, then played to its end", .skills = {0}, .keeps = {{false, 3}}},
+      {.what = "kept twice, then ended with Esc",
+       .skills = {2},
+       .keeps = {{false, 2}, {false, 5}},
+       .endTurn = 8},
+      {.what = "kept during a flight, then the window closed",
+       .skills = {0},
+       .keeps = {{true, 40}},
+       .endTurn = 12,
+       .closeWindow = true},
+      {.what = "kept in the first of two sets, the second kept apart",
+       .skills = {1, 0},
+       .keeps = {{false, 4}, {true, 30}}},
+  };
+  unsigned seed = 900;
+  for (const Kept& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scenario scenario(seed++);
+    // On the configuration screen no set is in play: nothing to keep.
+    scenario.Meanwhile([] { EXPECT_EQ(KeepSetSoFar(), ""); });
+    for (std::size_t set = 0; set < c.skills.size(); ++set) {
+      const bool fresh = set == 0;
+      Configure(scenario, {.skill = c.skills[set]}, fresh, !fresh && c.skills[set - 1] != 0);
+      ChoosePlayers(scenario, c.skills[set] != 0, fresh);
+    }
+    scenario.Type("\x1b");
+    // Each keep: the set it was in, the name it returned, the file's bytes
+    // then and what verifying them said.
+    struct Snapshot {
+      std::size_t set;
+      std::string name;
+      std::string bytes;
+      std::string said;
+    };
+    std::vector<Snapshot> snapshots;
+    const auto keep = [&] {
+      const std::string name = KeepSetSoFar();
+      snapshots.push_back({scenario.setsEnded.size(), name, FileBytes(name), Verify(name)});
+    };
+    int sleeps = 0;
+    int waits = 0;
+    scenario.host.slept = [&] {
+      for (const KeepAt& at : c.keeps) {
+        if (at.asleep && at.at == sleeps) keep();
+      }
+      ++sleeps;
+    };
+    scenario.beforeAiming = [&](int turn) {
+      for (const KeepAt& at : c.keeps) {
+        if (!at.asleep && at.at == waits) keep();
+      }
+      ++waits;
+      if (turn != c.endTurn) return true;
+      if (c.closeWindow) throw HostClosed{};
+      scenario.host.Key(KEY_ESC);
+      return false;
+    };
+    ASSERT_EQ(scenario.Run(), 0);
+
+    ASSERT_EQ(snapshots.size(), c.keeps.size());
+    const std::vector<std::string> kept = KeptReplays();
+    for (const Snapshot& snapshot : snapshots) {
+      // Each keep is a whole replay of the set so far, which plays to where
+      // it was kept and stops there, cut short.
+      EXPECT_TRUE(snapshot.said.starts_with("status 0\n")) << snapshot.said;
+      EXPECT_TRUE(snapshot.said.ends_with(CUT_SHORT)) << snapshot.said;
+      // The set's own end took its file's place: one replay a set.
+      ASSERT_LT(snapshot.set, kept.size());
+      EXPECT_EQ(snapshot.name, kept[snapshot.set]);
+      EXPECT_NE(FileBytes(snapshot.name), snapshot.bytes);
+    }
+    ExpectEverySetReplays(scenario, c.closeWindow);
   }
 }
 

@@ -50,10 +50,15 @@ std::string KeptSet::Save(const std::string& bytes) {
 
 std::string KeepSetSoFar() {
   if (inPlay == nullptr) return "";
-  const std::string bytes = inPlay->soFar_();
+  KeptSet& kept = *inPlay;
+  std::string bytes = kept.soFar_();
   if (bytes.empty()) return "";
-  const std::string name = SaveOrSay(bytes, inPlay->name_);
-  if (!name.empty()) inPlay->name_ = name;
+  // A page that goes says so more than once (hidden, then gone) with no step between.
+  if (!kept.name_.empty() && bytes == kept.bytes_) return kept.name_;
+  const std::string name = SaveOrSay(bytes, kept.name_);
+  if (name.empty()) return "";
+  kept.name_ = name;
+  kept.bytes_ = std::move(bytes);
   return name;
 }
 

@@ -32,7 +32,8 @@ class KeptSet {
   friend std::string KeepSetSoFar();
 
   std::function<std::string()> soFar_;
-  std::string name_;  // where the set so far was kept
+  std::string name_;   // where the set so far was kept
+  std::string bytes_;  // and what
   KeptSet* outer_;
 };
 

@@ -301,6 +301,9 @@ TEST(EverySetKept, ASetKeptSoFarVerifiesCutShortAndItsEndTakesItsPlace) {
   BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
   const Kept cases[] = {
       {.what = "kept while aiming, then played to its end", .skills = {0}, .keeps = {{false, 3}}},
+      {.what = "kept twice at one wait (a page hidden, then gone), then played to its end",
+       .skills = {3},
+       .keeps = {{false, 6}, {false, 6}}},
       {.what = "kept twice, then ended with Esc",
        .skills = {2},
        .keeps = {{false, 2}, {false, 5}},

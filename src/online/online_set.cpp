@@ -5,6 +5,7 @@
 #include "battle/battlefield_set.h"
 #include "core/game.h"
 #include "online/lockstep_host.h"
+#include "pc/files.h"
 #include "program/set_recording.h"
 
 namespace online {
@@ -30,6 +31,10 @@ OnlineResult PlayAndKeep(Game& game, LockstepHost& host,
     result.outcome = OnlineOutcome::BROKEN;
     result.message = broken.message;
   } catch (const HostClosed&) {
+    kept.Save(host.EndSet(game, ReplayEnd::CLOSED));
+    throw;
+  } catch (const FileError&) {
+    // The player file failed as it took the set: kept as far as it went.
     kept.Save(host.EndSet(game, ReplayEnd::CLOSED));
     throw;
   }

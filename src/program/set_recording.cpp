@@ -70,6 +70,11 @@ void PlayRecordedSet(Game& game, RecordingHost& recorder) {
   } catch (const HostClosed&) {
     KeepReplay(game, recorder, kept, ReplayEnd::CLOSED);
     throw;
+  } catch (const FileError&) {
+    // The player file failed as it took the set, which ends the program:
+    // the set is kept as far as it went.
+    KeepReplay(game, recorder, kept, ReplayEnd::CLOSED);
+    throw;
   }
   KeepReplay(game, recorder, kept,
              game.state.quitRequested != 0 ? ReplayEnd::QUIT : ReplayEnd::COMPLETE);

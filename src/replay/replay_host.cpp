@@ -234,6 +234,11 @@ void ReplayHost::RoundEnded(Game& game) {
 }
 
 bool ReplayHost::ReplayedRanks(HistoryRanks& ranks) {
+  // A set cut short while the scoresheet took it (the window closed during
+  // a wait for another window's lock, or the player file failed) stops here.
+  if (hasNext_ && next_.kind == ReplayEvent::Kind::END && next_.end == ReplayEnd::CLOSED) {
+    throw ReplayStopped{};
+  }
   ranks = Expect(ReplayEvent::Kind::RANKS, "the players' new ranks").ranks;
   Advance();
   return true;

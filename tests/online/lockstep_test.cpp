@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "online/online_set.h"
 #include "online/referee.h"
 #include "pc/clock.h"
+#include "pc/files.h"
 #include "play_pair.h"
 #include "players/player_file.h"
 #include "replay/replay_fixture.h"
@@ -355,6 +357,31 @@ TEST_F(LockstepTest, ASetBrokenAsAShotEndsLeavesAReplayThatPlaysBackToIt) {
   EXPECT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(ann.result.outcome, OnlineOutcome::BROKEN);
   EXPECT_EQ(RecordOf(ann.game, "Ann").setsPlayed, 0);
+}
+
+// Ann's player file fails as her game takes the set the server confirmed
+// (a full disk, say), which ends her program: her game keeps the set as far
+// as it went, and its replay plays back to there, cut short.
+TEST_F(LockstepTest, ASetThePlayerFileCouldNotTakeIsKeptAsFarAsItWent) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
+  ann.lockstep.addPlayer = [](Game&, const std::string&) {
+    throw FileError("Ballista.Dat", "No space left on device");
+  };
+  PlayOneSet(ann, bob);
+  EXPECT_EQ(ann.failure, "Ballista.Dat: No space left on device");
+  ASSERT_EQ(bob.failure, "");
+  EXPECT_EQ(bob.result.outcome, OnlineOutcome::RECORDED) << bob.result.message;
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator("replays")) {
+    const std::string name = entry.path().string();
+    if (entry.path().extension() == ".replay" && name != bob.result.replay) kept.push_back(name);
+  }
+  ASSERT_EQ(kept.size(), 1u) << "Ann's game kept no replay of its own";
+  const ReplayedRun annReplay = Replay(kept[0]);
+  EXPECT_EQ(annReplay.status, 0) << annReplay.err;
+  EXPECT_NE(annReplay.out.find("Round 10: "), std::string::npos) << annReplay.out;
+  EXPECT_TRUE(annReplay.out.ends_with("The set was cut short when it was played.\n"))
+      << annReplay.out;
 }
 
 class ShortSeatTest : public LockstepTest {

@@ -11,11 +11,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "headless/headless_host.h"
 #include "input/key_codes.h"
+#include "pc/files.h"
 #include "program/replay_run.h"
 #include "program/scenario.h"
 #include "program/set_recording.h"
@@ -375,6 +377,50 @@ TEST(EverySetKept, ASetKeptSoFarVerifiesCutShortAndItsEndTakesItsPlace) {
       EXPECT_NE(FileBytes(snapshot.name), snapshot.bytes);
     }
     ExpectEverySetReplays(scenario, c.closeWindow);
+  }
+}
+
+// The scoresheet cannot take a set that has ended: the player file fails
+// (the program then ends with the reason), or the window is closed while
+// another window holds the data folder's lock. The set is kept as far as it
+// went, and its replay stops there, cut short.
+TEST(EverySetKept, ASetTheScoresheetCouldNotTakeIsKeptCutShort) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
+  for (const bool fileFails : {true, false}) {
+    SCOPED_TRACE(fileFails ? "the player file fails" : "the window closes while the lock is held");
+    Scenario scenario(31);
+    Configure(scenario, {}, true, false);
+    ChoosePlayers(scenario, false, true);
+    bool lastRound = false;
+    std::optional<FileLock> otherWindow;
+    scenario.beforeAiming = [&](int) {
+      if (scenario.game.state.roundNumber != 10 || lastRound) return true;
+      lastRound = true;
+      if (fileFails) {
+        std::filesystem::remove("Ballista.Dat");
+        std::filesystem::create_directory("Ballista.Dat");
+      } else {
+        otherWindow.emplace("Ballista.lock", "Ballista.Dat", 1, [](double) {});
+      }
+      return true;
+    };
+    scenario.host.polled = [&] {
+      if (fileFails || !otherWindow) return;
+      std::string row;
+      for (int column = 1; column <= 80; ++column) {
+        row += static_cast<char>(scenario.pc.Screen().CharAt(22, column));
+      }
+      if (row.find("Waiting for another Ballista window") != std::string::npos) throw HostClosed{};
+    };
+    if (fileFails) {
+      EXPECT_THROW(scenario.Run(), FileError);
+    } else {
+      EXPECT_EQ(scenario.Run(), 0);
+    }
+    otherWindow.reset();
+    EXPECT_TRUE(lastRound);
+    EXPECT_EQ(scenario.game.state.roundNumber, 10);
+    ExpectEverySetReplays(scenario, true);
   }
 }
 

@@ -16,6 +16,10 @@ void RespondingHost::Idle(double maxSeconds) {
   HeadlessHost::Idle(maxSeconds);
 }
 
+void RespondingHost::Poll() {
+  if (polled) polled();
+}
+
 void RespondingHost::SleepUntil(double when) {
   HeadlessHost::SleepUntil(when);
   if (slept) slept();

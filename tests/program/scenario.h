@@ -20,10 +20,13 @@
 class RespondingHost : public HeadlessHost {
  public:
   std::function<void()> respond;
-  // Heard at every sleep of the game (a shell's flight, a pause), once it is over.
+  // Heard at every sleep of the game (a shell's flight, a pause), once it is
+  // over, and at every poll.
   std::function<void()> slept;
+  std::function<void()> polled;
   long idleLimit = 2'000'000;
 
+  void Poll() override;
   void Idle(double maxSeconds) override;
   void SleepUntil(double when) override;
 };

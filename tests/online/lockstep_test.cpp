@@ -21,6 +21,7 @@
 #include "pc/files.h"
 #include "play_pair.h"
 #include "players/player_file.h"
+#include "program/set_recording.h"
 #include "replay/replay_fixture.h"
 #include "replay/set_state.h"
 #include "support/temp_directory.h"
@@ -382,6 +383,37 @@ TEST_F(LockstepTest, ASetThePlayerFileCouldNotTakeIsKeptAsFarAsItWent) {
   EXPECT_NE(annReplay.out.find("Round 10: "), std::string::npos) << annReplay.out;
   EXPECT_TRUE(annReplay.out.ends_with("The set was cut short when it was played.\n"))
       << annReplay.out;
+}
+
+// Ann's page is hidden as her game waits for the fifth shot's agreement:
+// the online set so far is kept, cut short, and plays back to there; the
+// set goes on, and its end takes that replay's place.
+TEST_F(LockstepTest, AnOnlineSetKeptSoFarPlaysBackCutShortAndItsEndTakesItsPlace) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
+  std::string keptAs;
+  ReplayedRun soFar;
+  ann.link.change = [&](net::ServerMessage& message) {
+    const auto* agreed = std::get_if<net::ShotAgreed>(&message);
+    if (agreed == nullptr || agreed->shot != 5 || !keptAs.empty()) return;
+    keptAs = KeepSetSoFar();
+    soFar = Replay(keptAs);
+  };
+  PlayOneSet(ann, bob);
+  ASSERT_EQ(ann.failure, "");
+  ASSERT_NE(keptAs, "");
+  EXPECT_EQ(soFar.status, 0) << soFar.err;
+  EXPECT_EQ(soFar.out, "The set was cut short when it was played.\n");
+  EXPECT_EQ(ann.result.outcome, OnlineOutcome::RECORDED) << ann.result.message;
+  EXPECT_EQ(ann.result.replay, keptAs);
+  const ReplayedRun whole = Replay(keptAs);
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_NE(whole.out.find("Round 10: "), std::string::npos) << whole.out;
+  EXPECT_EQ(whole.out, Replay(bob.result.replay).out);
+  long replays = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("replays")) {
+    replays += entry.path().extension() == ".replay" ? 1 : 0;
+  }
+  EXPECT_EQ(replays, 2) << "one replay for each side";
 }
 
 class ShortSeatTest : public LockstepTest {

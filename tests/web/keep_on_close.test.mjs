@@ -1,8 +1,8 @@
 // A page closed, reloaded or put away by the phone in the middle of a set
 // keeps the set, cut short, as Esc would have kept it: the replay is in the
 // browser's store when the page has gone, the replays panel of the next
-// start lists it, and the desktop program's --verify-replay plays it to
-// where it was cut. A page hidden and shown again plays the set on, and the
+// start lists it and watches it, and the desktop program's --verify-replay
+// plays it to where it was cut. A page hidden and shown again plays the set on, and the
 // set's end takes the place of the replay kept meanwhile.
 // BALLISTA_NATIVE names the desktop program (ctest passes it).
 import assert from 'node:assert/strict';
@@ -13,7 +13,7 @@ import path from 'node:path';
 import {after, before, test} from 'node:test';
 
 import {FreshProfile, GamePage, LaunchBrowser, ServeSite, sleep} from './page_driver.mjs';
-import {WaitAiming, WaitListed} from './short_set.mjs';
+import {OpenPanel, WaitAiming, WaitListed} from './short_set.mjs';
 
 const NATIVE = process.env.BALLISTA_NATIVE;
 const CUT_SHORT = 'The set was cut short when it was played.';
@@ -207,6 +207,17 @@ for (const going of GOING) {
     const verified = Verify(listed.name, await ReadReplay(after, listed.name));
     assert.equal(verified.status, 0, `the replay does not verify: ${verified.said}`);
     assert.ok(verified.said.includes(CUT_SHORT), `the replay is not cut short: ${verified.said}`);
+    // Watched in the panel, it plays to where it was cut and hands the
+    // canvas back, with nothing to say against it.
+    await OpenPanel(after);
+    await after.page.click(`#replays-list button[data-action="play"][data-name="${listed.name}"]`);
+    await WaitUntil(async () => (await after.page.title()).startsWith('Ballista - replay'),
+                    'the replay was not watched');
+    await after.Keys('Equal', 'Equal');
+    await after.WaitFor('Game Configuration', 60);
+    await WaitUntil(async () => (await after.page.title()) === 'Ballista',
+                    async () => `the title is still "${await after.page.title()}"`);
+    assert.equal(await after.page.$eval('#replays-status', (element) => element.textContent), '');
     assert.deepEqual(after.problems, []);
     await context.close();
   });

@@ -16,7 +16,8 @@ void PlayRecordedSet(Game& game, RecordingHost& recorder);
 // A set in play whose replay is kept, for as long as it lives: the set so
 // far can be kept at any wait (KeepSetSoFar: a page that may not come back
 // keeps it), and the set's own end then takes that file's place, so that a
-// set leaves one replay. One per thread (each online test machine has its own).
+// set leaves one replay. Kept per thread: games on threads of their own keep
+// their sets apart.
 class KeptSet {
  public:
   // `soFar` gives the replay of the set so far, cut short; "" when none is kept.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -116,8 +117,8 @@ void Configure(Scenario& scenario, const Settings& settings, bool fresh, bool wa
   }
 }
 
-// On the scoresheet: a fresh run adds Ann and Bob; Ann plays the computer,
-// or the first and second on the sheet play each other.
+// On the scoresheet: a fresh run adds Ann and Bob. The first on the sheet
+// (Ann, at first) plays the computer, or the first and second play each other.
 void ChoosePlayers(Scenario& scenario, bool computer, bool fresh) {
   if (fresh) {
     scenario.Extended(KEY_INSERT);

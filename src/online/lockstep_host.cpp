@@ -130,6 +130,12 @@ std::string LockstepHost::EndSet(Game& game, ReplayEnd end) {
   return bytes;
 }
 
+std::string LockstepHost::SoFar() const {
+  if (writer_ == nullptr) return "";
+  ReplayWriter copy = *writer_;
+  return copy.Finish(ReplayEnd::CLOSED, calls_);
+}
+
 double LockstepHost::Now() {
   return RemoteInput() ? now_ : inner_.Now() + offset_;
 }

@@ -67,6 +67,9 @@ class LockstepHost : public Host, private HostInputTap, private SetWatcher {
   // After the set, however it ended: gives up the room unless the set was
   // complete, and returns the replay's bytes ("" when it ran too long).
   std::string EndSet(Game& game, ReplayEnd end);
+  // The replay of the set so far, cut short here as if the window closed
+  // now, while the set goes on; "" outside a set.
+  std::string SoFar() const;
   // Whether the server confirmed this game's result of a complete set, so
   // that the scoresheet took it.
   bool ResultAgreed() const { return resultAgreed_; }

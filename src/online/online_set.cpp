@@ -1,13 +1,12 @@
 #include "online/online_set.h"
 
-#include <cstdio>
 #include <functional>
 
 #include "battle/battlefield_set.h"
 #include "core/game.h"
 #include "online/lockstep_host.h"
 #include "pc/files.h"
-#include "replay/replay_store.h"
+#include "program/set_recording.h"
 
 namespace online {
 
@@ -16,17 +15,6 @@ namespace {
 // How long a watcher waits, after the set, for the server's referee.
 constexpr double RESULT_WAIT_SECONDS = 60;
 
-std::string SaveKept(const std::string& bytes) {
-  if (bytes.empty()) return "";
-  try {
-    return SaveReplay(bytes);
-  } catch (const FileError& error) {
-    std::fprintf(stderr, "Ballista: replay not saved: %s: %s\n", error.fileName.c_str(),
-                 error.reason.c_str());
-    return "";
-  }
-}
-
 // Plays the battlefield set the host has begun and keeps its replay. `ended`
 // judges a set that ran to its end or was ended with Esc and says how its
 // replay ends; a broken set's replay plays as far as the set went, like a
@@ -34,6 +22,7 @@ std::string SaveKept(const std::string& bytes) {
 OnlineResult PlayAndKeep(Game& game, LockstepHost& host,
                          const std::function<ReplayEnd(OnlineResult&)>& ended) {
   OnlineResult result;
+  KeptSet kept([&host] { return host.SoFar(); });
   ReplayEnd end = ReplayEnd::CLOSED;
   try {
     PlayBattlefieldSet(game);
@@ -42,10 +31,14 @@ OnlineResult PlayAndKeep(Game& game, LockstepHost& host,
     result.outcome = OnlineOutcome::BROKEN;
     result.message = broken.message;
   } catch (const HostClosed&) {
-    SaveKept(host.EndSet(game, ReplayEnd::CLOSED));
+    kept.Save(host.EndSet(game, ReplayEnd::CLOSED));
+    throw;
+  } catch (const FileError&) {
+    // The player file failed as it took the set: kept as far as it went.
+    kept.Save(host.EndSet(game, ReplayEnd::CLOSED));
     throw;
   }
-  result.replay = SaveKept(host.EndSet(game, end));
+  result.replay = kept.Save(host.EndSet(game, end));
   return result;
 }
 

@@ -49,6 +49,12 @@ std::string RecordingHost::EndSet(Game& game, ReplayEnd end, std::string& proble
   return bytes;
 }
 
+std::string RecordingHost::SoFar() const {
+  if (writer_ == nullptr) return "";
+  ReplayWriter copy = *writer_;
+  return copy.Finish(ReplayEnd::CLOSED, calls_);
+}
+
 std::tm RecordingHost::LocalTime() {
   const std::tm t = inner_.LocalTime();
   if (writer_ != nullptr) writer_->Add(LocalTimeEvent(t));

@@ -28,6 +28,9 @@ class RecordingHost : public Host, private HostInputTap, private SetWatcher {
   // Stops and returns the replay file's bytes, or "" with `problem` saying
   // why the set could not be kept.
   std::string EndSet(Game& game, ReplayEnd end, std::string& problem);
+  // The replay of the set so far, cut short here as if the window closed
+  // now, while the set goes on; "" when none is kept.
+  std::string SoFar() const;
   bool Recording() const { return writer_ != nullptr; }
 
   void Attach(Pc& pc) override;

@@ -91,8 +91,9 @@ void ReplayHost::Mismatch(const std::string& reason) const {
 }
 
 const ReplayEvent& ReplayHost::Expect(ReplayEvent::Kind kind, const char* what) {
-  // A set closed at this step (a file failure in its history update, say)
-  // stops here, whatever it would read next.
+  // A set closed at this step stops here, whatever it would read next: the
+  // ranks of a history update that the window's closing or a file failure
+  // cut short, say.
   if (hasNext_ && next_.kind == ReplayEvent::Kind::END && next_.end == ReplayEnd::CLOSED &&
       calls_ >= next_.call) {
     throw ReplayStopped{};

@@ -82,7 +82,7 @@ std::string ReplayFileName(const ReplayHeader& header) {
          Tidy(header.names[1]) + REPLAY_EXTENSION;
 }
 
-std::string SaveReplay(const std::string& bytes) {
+std::string SaveReplay(const std::string& bytes, const std::string& replacing) {
   const ReplayReader reader(bytes);
   if (::mkdir(REPLAY_FOLDER, 0777) != 0) {
     const int reason = errno;
@@ -94,16 +94,19 @@ std::string SaveReplay(const std::string& bytes) {
   // sides) choose a free name and take it one at a time.
   const FileLock lock(std::string(REPLAY_FOLDER) + "/" + SAVE_LOCK, REPLAY_FOLDER,
                       SAVE_LOCK_PATIENCE_SECONDS, [](double) {});
-  // Two sets started in one second keep both.
-  const std::string base = ReplayFileName(reader.Header());
-  const std::string stem = base.substr(0, base.size() - std::strlen(REPLAY_EXTENSION));
-  std::string name = base;
-  for (int n = 2; FileExists(name); ++n) {
-    name = stem + "-" + std::to_string(n) + REPLAY_EXTENSION;
+  std::string name = replacing;
+  if (name.empty()) {
+    // Two sets started in one second keep both.
+    const std::string base = ReplayFileName(reader.Header());
+    const std::string stem = base.substr(0, base.size() - std::strlen(REPLAY_EXTENSION));
+    name = base;
+    for (int n = 2; FileExists(name); ++n) {
+      name = stem + "-" + std::to_string(n) + REPLAY_EXTENSION;
+    }
   }
   // Room is made first, so that a save stopped anywhere leaves no more than
-  // the newest 200.
-  RemoveOldest(static_cast<std::size_t>(KEPT_REPLAYS) - 1);
+  // the newest 200; a replay that takes its own earlier file's place needs none.
+  if (!FileExists(name)) RemoveOldest(static_cast<std::size_t>(KEPT_REPLAYS) - 1);
   ReplaceFile(name, bytes);
   return name;
 }

@@ -14,8 +14,10 @@ constexpr int KEPT_REPLAYS = 200;
 std::string ReplayFileName(const ReplayHeader& header);
 // Saves a set's replay under a new name (one atomic replace: a stopped save
 // leaves no file or the whole one) and removes the oldest beyond the newest
-// 200. Returns the name; throws FileError.
-std::string SaveReplay(const std::string& bytes);
+// 200. Given `replacing`, the name an earlier save of the same set returned
+// (the set kept so far), the replay takes that file's place instead, so that
+// a set leaves one replay. Returns the name; throws FileError.
+std::string SaveReplay(const std::string& bytes, const std::string& replacing = "");
 
 // The bytes of the replay file `path`, refusing more than 16 MiB before
 // reading them; throws ReplayError with the reason.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -17,8 +18,10 @@
 #include "online/online_set.h"
 #include "online/referee.h"
 #include "pc/clock.h"
+#include "pc/files.h"
 #include "play_pair.h"
 #include "players/player_file.h"
+#include "program/set_recording.h"
 #include "replay/replay_fixture.h"
 #include "replay/set_state.h"
 #include "support/temp_directory.h"
@@ -355,6 +358,62 @@ TEST_F(LockstepTest, ASetBrokenAsAShotEndsLeavesAReplayThatPlaysBackToIt) {
   EXPECT_EQ(replay.status, 0) << replay.err;
   EXPECT_EQ(ann.result.outcome, OnlineOutcome::BROKEN);
   EXPECT_EQ(RecordOf(ann.game, "Ann").setsPlayed, 0);
+}
+
+// Ann's player file fails as her game takes the set the server confirmed
+// (a full disk, say), which ends her program: her game keeps the set as far
+// as it went, and its replay plays back to there, cut short.
+TEST_F(LockstepTest, ASetThePlayerFileCouldNotTakeIsKeptAsFarAsItWent) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
+  ann.lockstep.addPlayer = [](Game&, const std::string&) {
+    throw FileError("Ballista.Dat", "No space left on device");
+  };
+  PlayOneSet(ann, bob);
+  EXPECT_EQ(ann.failure, "Ballista.Dat: No space left on device");
+  ASSERT_EQ(bob.failure, "");
+  EXPECT_EQ(bob.result.outcome, OnlineOutcome::RECORDED) << bob.result.message;
+  std::vector<std::string> kept;
+  for (const auto& entry : std::filesystem::directory_iterator("replays")) {
+    const std::string name = entry.path().string();
+    if (entry.path().extension() == ".replay" && name != bob.result.replay) kept.push_back(name);
+  }
+  ASSERT_EQ(kept.size(), 1u) << "Ann's game kept no replay of its own";
+  const ReplayedRun annReplay = Replay(kept[0]);
+  EXPECT_EQ(annReplay.status, 0) << annReplay.err;
+  EXPECT_NE(annReplay.out.find("Round 10: "), std::string::npos) << annReplay.out;
+  EXPECT_TRUE(annReplay.out.ends_with("The set was cut short when it was played.\n"))
+      << annReplay.out;
+}
+
+// Ann's page is hidden as her game waits for the fifth shot's agreement:
+// the online set so far is kept, cut short, and plays back to there; the
+// set goes on, and its end takes that replay's place.
+TEST_F(LockstepTest, AnOnlineSetKeptSoFarPlaysBackCutShortAndItsEndTakesItsPlace) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
+  std::string keptAs;
+  ReplayedRun soFar;
+  ann.link.change = [&](net::ServerMessage& message) {
+    const auto* agreed = std::get_if<net::ShotAgreed>(&message);
+    if (agreed == nullptr || agreed->shot != 5 || !keptAs.empty()) return;
+    keptAs = KeepSetSoFar();
+    soFar = Replay(keptAs);
+  };
+  PlayOneSet(ann, bob);
+  ASSERT_EQ(ann.failure, "");
+  ASSERT_NE(keptAs, "");
+  EXPECT_EQ(soFar.status, 0) << soFar.err;
+  EXPECT_EQ(soFar.out, "The set was cut short when it was played.\n");
+  EXPECT_EQ(ann.result.outcome, OnlineOutcome::RECORDED) << ann.result.message;
+  EXPECT_EQ(ann.result.replay, keptAs);
+  const ReplayedRun whole = Replay(keptAs);
+  EXPECT_EQ(whole.status, 0) << whole.err;
+  EXPECT_NE(whole.out.find("Round 10: "), std::string::npos) << whole.out;
+  EXPECT_EQ(whole.out, Replay(bob.result.replay).out);
+  long replays = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("replays")) {
+    replays += entry.path().extension() == ".replay" ? 1 : 0;
+  }
+  EXPECT_EQ(replays, 2) << "one replay for each side";
 }
 
 class ShortSeatTest : public LockstepTest {

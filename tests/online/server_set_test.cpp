@@ -5,20 +5,26 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "config/settings.h"
 #include "desktop_machine.h"
+#include "fresh_programs.h"
 #include "online/game_link.h"
 #include "online/set_start.h"
 #include "play_pair.h"
 #include "players/add_delete_players.h"
 #include "players/player_file.h"
 #include "program/start_up.h"
+#include "replay/replay_fixture.h"
 #include "replay/set_state.h"
 #include "server/server_process.h"
 #include "support/temp_directory.h"
+#include "support/whole_sets.h"
 
 namespace {
 
@@ -72,6 +78,17 @@ TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
   EXPECT_EQ(watcher.game.state.roundsWon[1], ann.game.state.roundsWon[1]);
   EXPECT_EQ(watcher.game.state.roundsWon[2], ann.game.state.roundsWon[2]);
   EXPECT_EQ(StateHash(watcher.game), StateHash(ann.game));
+  // Each side's replay and the watcher's play back alone, to the same set.
+  ASSERT_NE(ann.result.replay, "");
+  const ReplayedRun annReplay = Replay(ann.result.replay);
+  EXPECT_EQ(annReplay.status, 0) << annReplay.err;
+  EXPECT_NE(annReplay.out.find("Round 10: "), std::string::npos) << annReplay.out;
+  for (const DesktopMachine* other : {&bob, &watcher}) {
+    ASSERT_NE(other->result.replay, "");
+    const ReplayedRun replayed = Replay(other->result.replay);
+    EXPECT_EQ(replayed.status, 0) << other->result.replay << ": " << replayed.err;
+    EXPECT_EQ(replayed.out, annReplay.out) << other->result.replay;
+  }
   EXPECT_TRUE(server.LogShows(": a watcher joined (1)"));
   EXPECT_FALSE(server.LogShows("a watcher may not play"));
   // The server's referee played the set again from its log and confirmed it.
@@ -87,6 +104,23 @@ TEST(ServerSet, TwoDesktopGamesPlayAWholeSetThroughTheServer) {
   });
   ClosePlayerFile(ann.game);
   EXPECT_TRUE(bobOnFile);
+}
+
+// Fresh programs on both seats and watching, each started as `ballista
+// --host`, `--join` and `--watch` start it, through the real server.
+TEST(ServerSet, FreshProgramsOnBothSeatsAndWatchingKeepReplaysThatPlayBack) {
+  BALLISTA_SKIP_WHOLE_SETS_UNDER_SANITIZERS();
+  const TempDirectory folder;
+  ServerProcess server;
+  const std::string port = std::to_string(server.Port());
+  std::vector<std::unique_ptr<WebSocketLink>> links;
+  const FreshRuns runs = PlayFreshPrograms(
+      [&]() -> online::Link& {
+        links.push_back(std::make_unique<WebSocketLink>("127.0.0.1", port));
+        return *links.back();
+      },
+      [&] { return server.LogShows(": a watcher joined (1)", std::chrono::milliseconds(0)); });
+  ExpectEachRunKeptTheSet(runs);
 }
 
 // Before any set: a code the server does not know is refused; a watcher

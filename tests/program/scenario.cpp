@@ -16,6 +16,15 @@ void RespondingHost::Idle(double maxSeconds) {
   HeadlessHost::Idle(maxSeconds);
 }
 
+void RespondingHost::Poll() {
+  if (polled) polled();
+}
+
+void RespondingHost::SleepUntil(double when) {
+  HeadlessHost::SleepUntil(when);
+  if (slept) slept();
+}
+
 Scenario::Scenario(unsigned seed) : seed_(seed) {
   host.respond = [this] { Respond(); };
 }
@@ -32,6 +41,7 @@ void Scenario::Meanwhile(std::function<void()> action) {
   menu_.push_back({false, 0, std::move(action)});
 }
 
+// As RunProgram ends the program.
 int Scenario::Run() {
   StartUp(game);
   game.random.Seed(seed_);
@@ -39,6 +49,8 @@ int Scenario::Run() {
     RunMainLoop(game, &recorder);
   } catch (const ProgramExit& exit) {
     return exit.status;
+  } catch (const HostClosed&) {
+    return 0;
   }
 }
 
@@ -54,6 +66,7 @@ std::string Scenario::Row(int row) const {
 // aims when the sky is animated and otherwise answers a "Press any key".
 void Scenario::Respond() {
   if (pc.Mode() == ScreenMode::TEXT) {
+    if (onBattlefield_) setsEnded.push_back(game.state);
     onBattlefield_ = false;
     while (!menu_.empty() && menu_.front().action) {
       const auto action = menu_.front().action;
@@ -75,9 +88,13 @@ void Scenario::Respond() {
     onBattlefield_ = true;
     if (quitAtFirstAim) {
       host.Key(27);
-    } else {
-      Aim();
+      return;
     }
+    if (beforeAiming && !beforeAiming(aimingWaits)) {
+      ++aimingWaits;
+      return;
+    }
+    Aim();
     return;
   }
   if (Row(17).substr(33, 12) == "Final Rating") {
@@ -101,11 +118,28 @@ void Scenario::Aim() {
   const int error = (turn * 37) % 41 - 20;
   const int speed = std::clamp(static_cast<int>(std::sqrt(80 * distance / spread)) + error,
                                state.MIN_SPEED, state.MAX_SPEED);
-  // Each turn starts on the angle field.
+  // Each turn starts on the angle field: with the mouse, the two cells left
+  // of the side's value lower it, the two right of it raise it.
   const int angleSteps = angle - state.angle[side];
-  for (int i = 0; i < std::abs(angleSteps); ++i) host.ExtendedKey(angleSteps > 0 ? 77 : 75);
+  const int valueColumn = side == 1 ? 11 : 74;
+  for (int i = 0; i < std::abs(angleSteps); ++i) {
+    if (aimWithMouse) {
+      ClickCell(1, angleSteps > 0 ? valueColumn + 6 : valueColumn);
+    } else {
+      host.ExtendedKey(angleSteps > 0 ? 77 : 75);
+    }
+  }
   host.ExtendedKey(80);
   const int speedSteps = speed - state.speed[side];
   for (int i = 0; i < std::abs(speedSteps); ++i) host.ExtendedKey(speedSteps > 0 ? 77 : 75);
-  host.Key(13);
+  if (aimWithMouse) {
+    ClickCell(3, 40);  // [Shoot Weapon]
+  } else {
+    host.Key(13);
+  }
+}
+
+void Scenario::ClickCell(int row, int column) {
+  const int cell = game.state.cellHeight;
+  host.Click((column - 1) * 8 + 4, (row - 1) * cell + cell / 2);
 }

@@ -20,9 +20,15 @@
 class RespondingHost : public HeadlessHost {
  public:
   std::function<void()> respond;
+  // Heard at every sleep of the game (a shell's flight, a pause), once it is
+  // over, and at every poll.
+  std::function<void()> slept;
+  std::function<void()> polled;
   long idleLimit = 2'000'000;
 
+  void Poll() override;
   void Idle(double maxSeconds) override;
+  void SleepUntil(double when) override;
 };
 
 class Scenario {
@@ -37,6 +43,14 @@ class Scenario {
 
   // The player quits every set at its first aiming wait.
   bool quitAtFirstAim = false;
+  // The player raises and lowers the angle and fires with the mouse, by
+  // clicks on the battlefield's panel (the mouse must be installed).
+  bool aimWithMouse = false;
+  // Heard at every aiming wait of a person, with the turn's number in the
+  // run (from 0), before the player aims: a test presses the battlefield's
+  // other keys there, or does what a host may do while the game waits.
+  // Returns whether the player then aims as ever.
+  std::function<bool(int turn)> beforeAiming;
 
   // Starts the program and runs it until it ends; returns its exit status.
   int Run();
@@ -48,6 +62,8 @@ class Scenario {
   };
   std::vector<BattlefieldVisit> visits;
   std::vector<std::string> closingScreen;  // rows 1 to 25 at the set's closing prompt
+  // The game's state as each set left the battlefield for the text screens.
+  std::vector<GameState> setsEnded;
   int aimingWaits = 0;
   int promptsAnswered = 0;
 
@@ -66,6 +82,8 @@ class Scenario {
   };
   void Respond();
   void Aim();
+  // Clicks the battlefield's text cell at `row`, `column`.
+  void ClickCell(int row, int column);
   std::string Row(int row) const;
 
   unsigned seed_;

@@ -12,7 +12,7 @@ export function Battle(screen) {
   };
 }
 
-async function WaitAiming(game, aiming, what) {
+export async function WaitAiming(game, aiming, what) {
   const deadline = Date.now() + 60000;
   for (;;) {
     const screen = await game.Read();

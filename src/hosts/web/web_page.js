@@ -25,6 +25,7 @@ mergeInto(LibraryManager.library, {
     // A click this late is still heard as its key's; of a longer tone only
     // what is later than this is cut off.
     LATE_SOUND_SECONDS: 0.1,
+    STORE: '/ballista',    // where the store is mounted: the program's working directory
     storePersistent: false,
     syncing: false,
     syncPending: false,
@@ -234,6 +235,39 @@ mergeInto(LibraryManager.library, {
       }, 0);
     },
 
+    // A page closed, reloaded or put away by the phone may never run again:
+    // the set in play is kept as it is so far, cut short (web_replays.cpp),
+    // and goes to the browser's store at once. Should the page come back,
+    // the set goes on, and its end takes that replay's place.
+    keepSet: function() {
+      if (Ballista.ended || Ballista.takenOver) return;
+      var name = UTF8ToString(_ballista_keep_set());
+      if (name) Ballista.storeNow(Ballista.STORE + '/' + name);
+    },
+
+    // Writes one file (and its folder, which a load makes first) to the
+    // store in a transaction of its own, begun before this handler returns:
+    // the sync each change asks for waits for a timer and reads the store
+    // before it writes, which a page that is going does not live to do. The
+    // transaction writes the whole file or, cut off, nothing; a later sync
+    // finds the file there already.
+    storeNow: function(path) {
+      var db = IDBFS.dbs[Ballista.STORE];
+      if (!Ballista.storePersistent || Ballista.takenOver || !db) return;
+      try {
+        var transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        var store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+        [path.slice(0, path.lastIndexOf('/')), path].forEach(function(entryPath) {
+          IDBFS.loadLocalEntry(entryPath, function(error, entry) {
+            if (!error) IDBFS.storeRemoteEntry(store, entryPath, entry, function() {});
+          });
+        });
+        if (transaction.commit) transaction.commit();
+      } catch (error) {
+        // The page lives on, then, and so does the sync the save asked for.
+      }
+    },
+
     // Loading the store and saving to it take turns across tabs, so that a
     // tab taking over loads only after the last save of the tab it took
     // over from has landed.
@@ -368,9 +402,14 @@ mergeInto(LibraryManager.library, {
     // wait for it, its waits keep time (as often as the browser lets a
     // hidden page's timers run, and the set catches up once seen).
     document.addEventListener('visibilitychange', function() {
+      if (document.hidden) Ballista.keepSet();
       Ballista.runSound();
       if (!document.hidden && Ballista.waker) Ballista.waker();
     });
+    // A hidden page is the last a phone may show of it; closing or
+    // reloading ends with pagehide, freezing begins with freeze.
+    window.addEventListener('pagehide', Ballista.keepSet);
+    document.addEventListener('freeze', Ballista.keepSet);
   },
 
   ballista_wait__deps: ['$Ballista'],
@@ -519,7 +558,7 @@ mergeInto(LibraryManager.library, {
   ballista_mount_store__deps: ['$Ballista', '$FS', '$IDBFS'],
   ballista_mount_store: function() {
     return Asyncify.handleSleep(function(wakeUp) {
-      var folder = '/ballista';
+      var folder = Ballista.STORE;
       FS.mkdir(folder);
       var visitOnly = function() {
         Ballista.notice('This browser does not let the page keep files: ' +

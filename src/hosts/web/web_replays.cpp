@@ -4,6 +4,7 @@
 
 #include "hosts/web/web_host.h"
 #include "program/replay_run.h"
+#include "program/set_recording.h"
 #include "replay/replay_store.h"
 
 namespace {
@@ -62,4 +63,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* ballista_play_replay(const char* pat
   answer = taking != nullptr ? taking->Request(path)
                              : "Ballista is not running, so it cannot show the replay.";
   return answer.c_str();
+}
+
+// Called by the page as it is hidden or closed, while the program waits: the
+// set in play is kept so far, cut short, and goes on should the page come
+// back. The answer, the replay's name in the store ("" for none), lasts
+// until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* ballista_keep_set() {
+  static std::string kept;
+  kept = KeepSetSoFar();
+  return kept.c_str();
 }

@@ -56,7 +56,7 @@ std::string KeepSetSoFar() {
   if (bytes.empty()) return "";
   // A page that goes says so more than once (hidden, then gone) with no step between.
   if (!kept.name_.empty() && bytes == kept.bytes_) return kept.name_;
-  const std::string name = SaveOrSay(bytes, kept.name_);
+  std::string name = SaveOrSay(bytes, kept.name_);
   if (name.empty()) return "";
   kept.name_ = name;
   kept.bytes_ = std::move(bytes);

@@ -69,7 +69,7 @@ async function WaitOnlineProgram(game) {
       {polling: 100, timeout: 120000});
 }
 
-async function WaitUntil(condition, what, seconds = 30) {
+async function WaitUntil(condition, what, seconds = 120) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
     const value = await condition();

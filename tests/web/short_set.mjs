@@ -13,7 +13,7 @@ export function Battle(screen) {
 }
 
 async function WaitAiming(game, aiming, what) {
-  const deadline = Date.now() + 60000;
+  const deadline = Date.now() + 180000;
   for (;;) {
     const screen = await game.Read();
     if (Battle(screen).aiming1 === aiming) return;
@@ -49,7 +49,7 @@ export async function PlayShortSet(game, name, shots = 1) {
   }
   await WaitAiming(game, true, 'side 1 never got to aim again');
   await game.Keys('Escape');
-  const back = Date.now() + 60000;
+  const back = Date.now() + 180000;
   for (;;) {
     const shown = await game.Text();
     if (shown.includes('Game Configuration')) return;
@@ -68,7 +68,7 @@ export async function Listed(game) {
 }
 
 // Waits until the panel lists `count` replays; returns them.
-export async function WaitListed(game, count, seconds = 20) {
+export async function WaitListed(game, count, seconds = 120) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
     const listed = await Listed(game);

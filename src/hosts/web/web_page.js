@@ -20,6 +20,7 @@ mergeInto(LibraryManager.library, {
     bridgeSound: null,    // plays samples on the context itself until then
     soundWaiting: [],     // samples that came before the context, with their rate and time
     soundWanted: false,   // the game has sound queued
+    soundUnplayed: 0,     // blocks with sound sent that the speaker has not yet played
     // The rate the game synthesises at before the context is there to say
     // its own; those samples are converted to the context's.
     AWAITED_RATE: 48000,
@@ -113,8 +114,19 @@ mergeInto(LibraryManager.library, {
         return;
       }
       var audio = Ballista.audio;
+      // The context rests only once what was sent has played: on a busy
+      // machine it may start later than the game's sound ends.
       var played = function() {
         Module['soundBlocksPlayed'] = (Module['soundBlocksPlayed'] || 0) + 1;
+        Ballista.soundUnplayed = Math.max(0, Ballista.soundUnplayed - 1);
+        if (Ballista.soundUnplayed === 0) Ballista.runSound();
+      };
+      var counted = function(send) {
+        return function(samples) {
+          var sound = Ballista.holdsSound(samples);
+          send(samples);
+          if (sound && ++Ballista.soundUnplayed === 1) Ballista.runSound();
+        };
       };
       var ready = function(send) {
         Ballista.sendSound = send;
@@ -126,9 +138,9 @@ mergeInto(LibraryManager.library, {
         // longer than a click may be late: until it is there the context
         // plays each block itself, so the key that made the context is heard.
         var bridge = Ballista.bufferSpeaker(audio, played);
-        Ballista.bridgeSound = bridge.send;
+        Ballista.bridgeSound = counted(bridge.send);
         Ballista.playLate(Ballista.soundWaiting, audio.sampleRate, performance.now() / 1000,
-                          bridge.send);
+                          Ballista.bridgeSound);
         Ballista.soundWaiting = [];
         audio.audioWorklet.addModule('audio_worklet.js').then(function() {
           var node = new AudioWorkletNode(audio, 'ballista-speaker',
@@ -136,7 +148,7 @@ mergeInto(LibraryManager.library, {
           node.port.onmessage = played;
           node.connect(audio.destination);
           Ballista.bridgeSound = null;
-          var send = function(samples) { node.port.postMessage(samples, [samples.buffer]); };
+          var send = counted(function(samples) { node.port.postMessage(samples, [samples.buffer]); });
           // The worklet's first sound follows what the context still plays.
           var rest = Math.round(bridge.remaining() * audio.sampleRate);
           if (rest > 0) send(new Float32Array(rest));
@@ -155,17 +167,21 @@ mergeInto(LibraryManager.library, {
           var filled = 0;
           while (filled < output.length && blocks.length > 0) {
             var block = blocks[0];
-            var count = Math.min(output.length - filled, block.length);
-            output.set(block.subarray(0, count), filled);
+            var count = Math.min(output.length - filled, block.samples.length);
+            output.set(block.samples.subarray(0, count), filled);
             filled += count;
-            blocks[0] = block.subarray(count);
-            if (blocks[0].length === 0) blocks.shift();
+            block.samples = block.samples.subarray(count);
+            if (block.samples.length === 0) {
+              blocks.shift();
+              if (block.sound) played();
+            }
           }
-          if (filled > 0) played();
           output.fill(0, filled);
         };
         processor.connect(audio.destination);
-        ready(function(samples) { blocks.push(samples); });
+        ready(counted(function(samples) {
+          blocks.push({samples: samples, sound: Ballista.holdsSound(samples)});
+        }));
       }
       Ballista.runSound();
     },
@@ -182,7 +198,7 @@ mergeInto(LibraryManager.library, {
           var source = audio.createBufferSource();
           source.buffer = buffer;
           source.connect(audio.destination);
-          if (samples.some(function(sample) { return sample !== 0; })) source.onended = played;
+          if (Ballista.holdsSound(samples)) source.onended = played;
           var start = Math.max(audio.currentTime, end);
           source.start(start);
           end = start + buffer.duration;
@@ -191,6 +207,10 @@ mergeInto(LibraryManager.library, {
           return Math.max(0, end - audio.currentTime);
         },
       };
+    },
+
+    holdsSound: function(samples) {
+      return samples.some(function(sample) { return sample !== 0; });
     },
 
     // Blocks of samples ({samples, rate, at}: made at `at` s) that came
@@ -227,7 +247,8 @@ mergeInto(LibraryManager.library, {
     runSound: function() {
       var audio = Ballista.audio;
       if (!audio || audio.state === 'closed') return;
-      var change = Ballista.soundWanted && !document.hidden ? audio.resume() : audio.suspend();
+      var wanted = Ballista.soundWanted || Ballista.soundUnplayed > 0;
+      var change = wanted && !document.hidden ? audio.resume() : audio.suspend();
       if (change && change.catch) change.catch(function() {});
     },
 
@@ -324,6 +345,7 @@ mergeInto(LibraryManager.library, {
       if (Ballista.audio) Ballista.audio.close().catch(function() {});
       Ballista.audio = null;
       Ballista.bridgeSound = null;
+      Ballista.soundUnplayed = 0;
       Ballista.soundWaiting = [];
       Ballista.whenSynced(function() {
         if (Ballista.releaseStore) Ballista.releaseStore();

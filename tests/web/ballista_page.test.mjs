@@ -146,13 +146,17 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
 
        // Esc at the next aiming wait ends the set (a key passes any rating shown)
        // and the configuration screen returns, where Esc ends the program.
-       // (The computer's reply may cost side 1 men, or end the round.)
-       const aimAgain = Date.now() + 60000;
+       // (The computer's reply may cost side 1 men, or end the round.) The
+       // wait has begun once the game shows its arrow: a key before is dropped.
+       const aimAgain = Date.now() + 120000;
        let turnPassed = false;
        for (;;) {
          screen = await game.Read();
          if (!Panel(screen).aiming1) turnPassed = true;
-         if (turnPassed && Panel(screen).aiming1) break;
+         if (turnPassed && Panel(screen).aiming1 &&
+             (await game.page.evaluate(() => Ballista.arrowAt !== null))) {
+           break;
+         }
          if (screen.rows.join('\n').includes('Press any key')) await game.Keys('Space');
          assert.ok(Date.now() < aimAgain, 'side 1 never got to aim again');
          await sleep(100);

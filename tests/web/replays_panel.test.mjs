@@ -112,6 +112,9 @@ test('sets played are listed newest first, and still after a reload', async () =
   assert.ok(listed[0].name > first, `${listed[0].name} is not newer than ${first}`);
   const before = listed;
 
+  // The page goes once its files have reached the browser's store.
+  await WaitUntil(() => game.page.evaluate(() => !Ballista.syncing),
+                  'the files never reached the browser\'s store');
   await game.page.reload();
   await game.WaitFor('Game Configuration', 40);
   assert.deepEqual(await WaitListed(game, 2), before);

@@ -12,11 +12,16 @@ export function Battle(screen) {
   };
 }
 
+// A key pressed before the game waits for one is dropped: side 1 aims once
+// the game also shows its arrow, which it does only while it reads input.
 async function WaitAiming(game, aiming, what) {
   const deadline = Date.now() + 180000;
   for (;;) {
     const screen = await game.Read();
-    if (Battle(screen).aiming1 === aiming) return;
+    if (Battle(screen).aiming1 === aiming &&
+        (!aiming || await game.page.evaluate(() => Ballista.arrowAt !== null))) {
+      return;
+    }
     if (screen.rows.join('\n').includes('Press any key')) await game.Keys('Space');
     assert.ok(Date.now() < deadline, what);
     await sleep(100);

@@ -26,6 +26,27 @@ after(async () => {
   if (profile) fs.rmSync(profile, {recursive: true, force: true});
 });
 
+// Polls `condition` in the page from outside it (no timer of the page's
+// own) until it holds; the bound only stops a hung test.
+async function Until(page, condition, what, ...args) {
+  const deadline = Date.now() + 120000;
+  while (!(await page.evaluate(condition, ...args))) {
+    assert.ok(Date.now() < deadline, typeof what === 'function' ? await what() : what);
+    await sleep(100);
+  }
+}
+
+// Waits until the shot costs side 1 men; returns how many it has then.
+async function WaitShot(game, menBefore) {
+  const deadline = Date.now() + 120000;
+  for (;;) {
+    const men = Panel(await game.Read()).men1;
+    if (men !== menBefore) return men;
+    assert.ok(Date.now() < deadline, 'the click on [Shoot Weapon] fired no shot');
+    await sleep(100);
+  }
+}
+
 // Side 1's men on the battlefield panel, and whether side 1 is aiming (its
 // angle in yellow).
 function Panel(screen) {
@@ -48,11 +69,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        assert.match(text, /Opponent\W+HUMAN/);
 
        // The page makes its sound by itself once the first picture is up.
-       const prepared = Date.now() + 20000;
-       while (!(await game.page.evaluate(() => Ballista.sendSound !== null))) {
-         assert.ok(Date.now() < prepared, 'the page never made its sound');
-         await sleep(100);
-       }
+       await Until(game.page, () => Ballista.sendSound !== null, 'the page never made its sound');
 
        // The opponent becomes the computer; Enter asks for its skill, then the scoresheet.
        await game.Keys('ArrowUp', 'ArrowRight');
@@ -63,11 +80,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        screen = await game.WaitFor('ScoreSheet & Player Selection');
        assert.doesNotMatch(screen.rows.join('\n'), /Webber/);
        // The keys' clicks play through it.
-       const sounded = Date.now() + 10000;
-       while (!(await game.page.evaluate(() => Module.soundBlocksPlayed > 0))) {
-         assert.ok(Date.now() < sounded, 'no sound played');
-         await sleep(100);
-       }
+       await Until(game.page, () => Module.soundBlocksPlayed > 0, 'no sound played');
 
        // Ins adds a player by name.
        await game.Keys('Insert');
@@ -92,7 +105,7 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        // The host's arrow, on its canvas over the picture where the mouse is:
        // black outline, white fill, nothing else.
        await game.page.mouse.move(300, 300, {steps: 4});
-       const arrowShown = Date.now() + 10000;
+       const arrowShown = Date.now() + 120000;
        const drawnArrow = () => game.page.evaluate(() => {
          const canvas = document.getElementById('pointer');
          const data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
@@ -124,29 +137,26 @@ test('a first visit: configuration, scoresheet, a new player, a shot fired by a 
        const shootRow = screen.rows.findIndex((row) => row.includes('[Shoot Weapon]'));
        assert.ok(shootRow >= 0, 'no [Shoot Weapon] on the panel');
        const shootColumn = screen.rows[shootRow].indexOf('[Shoot Weapon]') + 3;
-       // A click made just before the game reads the mouse is dropped, as on
-       // the desktop; a person would click again.
-       let men = menBefore;
-       for (let click = 1; men === menBefore; ++click) {
-         assert.ok(click <= 5, 'five clicks on [Shoot Weapon] fired no shot');
-         await game.ClickCell(shootRow, shootColumn, 14);
-         const fired = Date.now() + 4000;
-         while (men === menBefore && Date.now() < fired) {
-           await sleep(100);
-           men = Panel(await game.Read()).men1;
-         }
-       }
+       // A click made before the game reads the mouse is dropped, as on the
+       // desktop: the click waits for the game's arrow, shown only while it does.
+       await Until(game.page, () => Ballista.arrowAt !== null, 'the game never read the mouse');
+       await game.ClickCell(shootRow, shootColumn, 14);
+       const men = await WaitShot(game, menBefore);
        assert.ok(menBefore - men >= 6 && menBefore - men <= 14, `the shot cost ${menBefore - men} men`);
 
        // Esc at the next aiming wait ends the set (a key passes any rating shown)
        // and the configuration screen returns, where Esc ends the program.
-       // (The computer's reply may cost side 1 men, or end the round.)
-       const aimAgain = Date.now() + 60000;
+       // (The computer's reply may cost side 1 men, or end the round.) The
+       // wait has begun once the game shows its arrow: a key before is dropped.
+       const aimAgain = Date.now() + 120000;
        let turnPassed = false;
        for (;;) {
          screen = await game.Read();
          if (!Panel(screen).aiming1) turnPassed = true;
-         if (turnPassed && Panel(screen).aiming1) break;
+         if (turnPassed && Panel(screen).aiming1 &&
+             (await game.page.evaluate(() => Ballista.arrowAt !== null))) {
+           break;
+         }
          if (screen.rows.join('\n').includes('Press any key')) await game.Keys('Space');
          assert.ok(Date.now() < aimAgain, 'side 1 never got to aim again');
          await sleep(100);
@@ -182,12 +192,13 @@ test('after a reload the settings and the scoresheet are still there; Ctrl+F5 an
   await game.page.keyboard.press('F5');
   await game.page.keyboard.up('Control');
   const picture = path.join(downloads, 'ballista_001.png');
-  const saved = Date.now() + 20000;
-  while (!fs.existsSync(picture)) {
+  // The whole file: a PNG ends with its IEND chunk.
+  const end = Buffer.from('0000000049454e44ae426082', 'hex');
+  const saved = Date.now() + 120000;
+  while (!fs.existsSync(picture) || !fs.readFileSync(picture).subarray(-end.length).equals(end)) {
     assert.ok(Date.now() < saved, 'Ctrl+F5 saved no ballista_001.png');
     await sleep(100);
   }
-  await sleep(200);
   // The emulated screen at its native size: the PNG header's width and height.
   const header = fs.readFileSync(picture);
   assert.equal(header.readUInt32BE(16), 640);
@@ -198,14 +209,15 @@ test('after a reload the settings and the scoresheet are still there; Ctrl+F5 an
 
   // F11 and Alt+Enter toggle fullscreen of the picture's stage, and only that.
   const fullscreen = () => game.page.evaluate(() => document.fullscreenElement?.id ?? null);
+  const WaitFullscreen = (id) => Until(
+      game.page, (wanted) => (document.fullscreenElement?.id ?? null) === wanted,
+      async () => `fullscreen is ${await fullscreen()}, not ${id}`, id);
   await game.Keys('F11');
-  await sleep(300);
-  assert.equal(await fullscreen(), 'stage');
+  await WaitFullscreen('stage');
   await game.page.keyboard.down('Alt');
   await game.page.keyboard.press('Enter');
   await game.page.keyboard.up('Alt');
-  await sleep(300);
-  assert.equal(await fullscreen(), null);
+  await WaitFullscreen(null);
   await game.WaitFor(/Opponent\W+COMPUTER/);
   await game.Keys('Enter');
   await game.WaitFor('Select a Computer Skill Level');
@@ -340,7 +352,7 @@ test('under a strict security policy the game runs; where WebAssembly may not, t
     await page.goto(strict.url);
     await game.WaitFor('Game Configuration', 40);
     await game.Keys('F1');
-    await sleep(300);
+    await game.WaitFor('Different colors are used in each mode.');
     assert.deepEqual(await page.evaluate(() => window.violations), []);
     assert.deepEqual(game.problems, []);
     assert.equal(await page.evaluate(() => document.getElementById('unable').hidden), true);
@@ -375,7 +387,7 @@ test('at any size each emulated pixel is a whole multiple, then one smooth step 
     await game.page.waitForFunction(
         (x, y) => document.getElementById('view').width === 640 * x &&
                   document.getElementById('view').height === 400 * y,
-        {timeout: 5000}, multipleX, multipleY)
+        {timeout: 120000}, multipleX, multipleY)
         .catch(async () => {
           const size = await game.page.evaluate(
               () => `${document.getElementById('view').width}x${document.getElementById('view').height}`);
@@ -431,7 +443,7 @@ test('a window that needs no multiple shows the picture from the first frame', a
     const drawn = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
     return shown.every((value, i) => value === drawn[i]);
   });
-  const deadline = Date.now() + 5000;
+  const deadline = Date.now() + 120000;
   while (!(await same())) {
     assert.ok(Date.now() < deadline, 'the view does not show the screen');
     await sleep(100);
@@ -454,12 +466,23 @@ test('silence and a hidden tab cost nothing: the sound is suspended, nothing is 
       ++window.puts;
       return put.apply(this, args);
     };
-    // Each of the game's timed waits sets a timer.
+    // Each of the game's timed waits sets a timer; those not yet run are pending.
     window.timers = 0;
+    window.pendingTimers = new Set();
     const setTimer = window.setTimeout;
-    window.setTimeout = function(...args) {
+    const clearTimer = window.clearTimeout;
+    window.setTimeout = function(callback, ...rest) {
       ++window.timers;
-      return setTimer.apply(this, args);
+      const id = setTimer.call(this, (...args) => {
+        window.pendingTimers.delete(id);
+        callback(...args);
+      }, ...rest);
+      window.pendingTimers.add(id);
+      return id;
+    };
+    window.clearTimeout = function(id) {
+      window.pendingTimers.delete(id);
+      return clearTimer.call(this, id);
     };
   });
   await page.setViewport({width: 1000, height: 700});
@@ -483,21 +506,27 @@ test('silence and a hidden tab cost nothing: the sound is suspended, nothing is 
   }
   // The turn's chime has played; then the sound device rests.
   const soundState = () => page.evaluate(() => Ballista.audio && Ballista.audio.state);
-  const rested = Date.now() + 10000;
+  const rested = Date.now() + 120000;
   while ((await soundState()) !== 'suspended') {
     assert.ok(Date.now() < rested, `the sound is ${await soundState()} with nothing to play`);
     await sleep(100);
   }
   const puts = () => page.evaluate(() => window.puts);
   let before = await puts();
-  await sleep(1000);
-  assert.ok((await puts()) > before, 'the sky is not animated while aiming');
+  await Until(page, (count) => window.puts > count, 'the sky is not animated while aiming', before);
 
   // Another tab in front: no picture, no sound, and the game waits.
   const other = await context.newPage();
   await other.bringToFront();
   assert.equal(await page.evaluate(() => document.visibilityState), 'hidden');
-  await sleep(300);
+  // What was under way as the tab was hidden ends: the game then waits with
+  // no timer left to wake it (the same wait seen twice: not one a message ends).
+  await Until(page, () => {
+    const waiting = Ballista.waker !== null && window.pendingTimers.size === 0;
+    const same = waiting && window.sleepingWaker === Ballista.waker;
+    window.sleepingWaker = Ballista.waker;
+    return same;
+  }, 'the hidden tab never came to rest');
   before = await puts();
   const timersBefore = await page.evaluate(() => window.timers);
   await sleep(2000);
@@ -508,8 +537,8 @@ test('silence and a hidden tab cost nothing: the sound is suspended, nothing is 
   await other.close();
   await page.bringToFront();
   before = await puts();
-  await sleep(1000);
-  assert.ok((await puts()) > before, 'the sky stayed still once the tab was seen again');
+  await Until(page, (count) => window.puts > count, 'the sky stayed still once the tab was seen again',
+              before);
 
   await game.Keys('Escape');
   const back = Date.now() + 60000;

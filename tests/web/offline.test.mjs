@@ -45,7 +45,37 @@ const fetchedBytes = (page, file) => page.evaluate(async (name) => {
 }, file);
 
 const controlled = (page) =>
-  page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 20000});
+  page.waitForFunction(() => navigator.serviceWorker.controller !== null, {timeout: 120000});
+
+// The browser's own account of the service workers of the site at `url`,
+// which needs no page of the site open: a blank page of the same profile
+// hears it.
+async function WatchWorkers(browser, url) {
+  const page = await browser.newPage();
+  const session = await page.createCDPSession();
+  const statuses = new Map();
+  session.on('ServiceWorker.workerVersionUpdated', ({versions}) => {
+    for (const version of versions) {
+      if (version.scriptURL.startsWith(url)) statuses.set(Number(version.versionId), version.status);
+    }
+  });
+  await session.send('ServiceWorker.enable');
+  return {
+    // Waits until a worker newer than `after` is the active one; returns its version.
+    async Activated(after = -1) {
+      const deadline = Date.now() + 120000;
+      for (;;) {
+        for (const [version, status] of statuses) {
+          if (version > after && status === 'activated') return version;
+        }
+        assert.ok(Date.now() < deadline, `no worker newer than ${after} took over: ` +
+                  JSON.stringify([...statuses]));
+        await sleep(100);
+      }
+    },
+    Close: () => page.close(),
+  };
+}
 
 test('installable, and after one visit the game starts without the server', async () => {
   const site = await ServeSite();
@@ -86,6 +116,7 @@ test('installable, and after one visit the game starts without the server', asyn
 
 test('a new build takes over at the next start and the settings stay', async () => {
   const site = await ServeSite({}, copy);
+  const workers = await WatchWorkers(browser, site.url);
   try {
     let game = await GamePage.Open(browser, site.url);
     await game.WaitFor('Game Configuration', 40);
@@ -113,22 +144,23 @@ test('a new build takes over at the next start and the settings stay', async () 
     game = await GamePage.Open(browser, site.url);
     await game.WaitFor(/Opponent\W+COMPUTER/, 40);
     assert.equal(await game.page.title(), 'Ballista');
+    const old = await workers.Activated();
     await game.page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      await registration.update();
-      const deadline = Date.now() + 20000;
-      while (!registration.waiting && Date.now() < deadline) {
-        await new Promise((resolve) => setTimeout(resolve, 100));
-      }
+      await (await navigator.serviceWorker.getRegistration()).update();
     });
+    await game.page.waitForFunction(
+        async () => (await navigator.serviceWorker.getRegistration()).waiting !== null,
+        {polling: 100, timeout: 120000});
+    // Once no page runs the old version the new one takes over.
     await game.page.close();
-    await sleep(500);
+    await workers.Activated(old);
     game = await GamePage.Open(browser, site.url);
     await game.WaitFor(/Opponent\W+COMPUTER/, 40);
     assert.equal(await game.page.title(), 'Ballista 2');
     assert.deepEqual(game.problems, []);
     await game.page.close();
   } finally {
+    await workers.Close();
     site.server.close();
   }
 });

@@ -60,7 +60,16 @@ async function OpenAlone(url) {
   return game;
 }
 
-async function WaitUntil(condition, what, seconds = 30) {
+// A game asked for in the panel of a page that plays alone is handed to
+// the program with online play: the page starts again with it. The page
+// is read only once that new page runs, not while it reloads.
+async function WaitOnlineProgram(game) {
+  await game.page.waitForFunction(
+      () => document.querySelector('script[src="ballista-online.js"]') !== null,
+      {polling: 100, timeout: 120000});
+}
+
+async function WaitUntil(condition, what, seconds = 120) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
     const value = await condition();
@@ -184,6 +193,7 @@ test('one browser creates a game in its panel and another joins by its link', as
   await WaitUntil(() => ann.page.evaluate(() => !document.getElementById('online-actions').hidden),
                   'the page never offered online play on its own server');
   await ann.page.click('#online-create');
+  await WaitOnlineProgram(ann);
   await ChooseYourself(ann, 'Ann');
   const link = await WaitUntil(
       () => ann.page.evaluate(() => !document.getElementById('online-share').hidden &&
@@ -243,6 +253,7 @@ test('a page plays alone with the smaller program; a game created in a set keeps
                   'the page never offered online play on its own server');
   await page.click('#online-create');
   // The page starts again with the program that plays online, which makes the game.
+  await WaitOnlineProgram(game);
   await ChooseYourself(game, 'Cleo');
   await WaitUntil(() => page.evaluate(() => !document.getElementById('online-share').hidden),
                   'the panel never showed the link of the game');
@@ -259,14 +270,16 @@ test('a page plays alone with the smaller program; a game created in a set keeps
 test('a game asked for while the page is still starting is made once the game runs', async () => {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
-  // The program arrives late, as on a slow network.
+  // The program arrives late, as on a slow network: only once the game is asked for.
+  let arrive;
+  const asked = new Promise((resolve) => { arrive = resolve; });
   await page.setRequestInterception(true);
   page.on('request', (request) => {
     if (new URL(request.url()).pathname !== '/ballista.wasm') {
       request.continue();
       return;
     }
-    setTimeout(() => request.continue(), 3000);
+    asked.then(() => request.continue());
   });
   await page.setViewport({width: 1000, height: 700});
   const game = new GamePage(page);
@@ -276,6 +289,8 @@ test('a game asked for while the page is still starting is made once the game ru
                   'the page never offered online play on its own server');
   await page.click('#online-create');
   assert.match(await panelStatus(game), /^Ballista is starting; the game online follows\./);
+  arrive();
+  await WaitOnlineProgram(game);
   await ChooseYourself(game, 'Dora');
   await WaitUntil(() => page.evaluate(() => !document.getElementById('online-share').hidden),
                   'the panel never showed the link of the game');

@@ -47,7 +47,7 @@ async function Open() {
   return game;
 }
 
-async function WaitUntil(condition, what, seconds = 20) {
+async function WaitUntil(condition, what, seconds = 120) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
     const value = await condition();
@@ -112,6 +112,9 @@ test('sets played are listed newest first, and still after a reload', async () =
   assert.ok(listed[0].name > first, `${listed[0].name} is not newer than ${first}`);
   const before = listed;
 
+  // The page goes once its files have reached the browser's store.
+  await WaitUntil(() => game.page.evaluate(() => !Ballista.syncing),
+                  'the files never reached the browser\'s store');
   await game.page.reload();
   await game.WaitFor('Game Configuration', 40);
   assert.deepEqual(await WaitListed(game, 2), before);
@@ -129,7 +132,7 @@ test('a kept replay plays on the canvas with the desktop\'s keys, then the game 
   await game.page.click(watch);
   // The battlefield of the recorded set, its player on the panel.
   await game.WaitFor(/Round +1/, 30);
-  await game.WaitFor(/Webber/, 10);
+  await game.WaitFor(/Webber/);
   await WaitTitle(game, 'Ballista - replay x1');
   const shown = listed.find((entry) => entry.name === first).text;
   assert.equal((await status(game)).split('. ')[0], `Watching ${shown}, x1`);
@@ -140,8 +143,16 @@ test('a kept replay plays on the canvas with the desktop\'s keys, then the game 
   await WaitTitle(game, 'Ballista - replay x4');
   await game.Keys('Space');
   await WaitTitle(game, 'Ballista - replay x4 (paused)');
-  // Paused, the picture stands still (the sky included).
-  const still = await game.Text();
+  // Paused, the picture stands still (the sky included), once the step
+  // under way as Space came has been shown.
+  let still = await game.Text();
+  for (const stopping = Date.now() + 120000; ;) {
+    await sleep(100);
+    const shown = await game.Text();
+    if (shown === still) break;
+    assert.ok(Date.now() < stopping, 'the picture never stood still while paused');
+    still = shown;
+  }
   await sleep(700);
   assert.equal(await game.Text(), still, 'the picture moved while paused');
   await game.Keys('Space', 'Minus');
@@ -253,9 +264,8 @@ test('keys in the panel stay there; a click or Esc hands them back to the game',
   assert.match(await game.Text(), /Game Configuration/);
   assert.equal(await game.page.$eval('#replays-toggle', (toggle) => toggle.ariaExpanded), 'false');
   assert.equal(await gameHasKeys(game), true);
-  await sleep(300);
-  assert.equal(await game.Ended(), false);
-  // A click on the toggle leaves the keys with the game.
+  // A click on the toggle leaves the keys with the game, which answers
+  // them: the Esc used in the panel did not end it.
   await game.page.click('#replays-toggle');
   assert.equal(await gameHasKeys(game), true);
   await game.Keys('Enter');

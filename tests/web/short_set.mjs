@@ -12,11 +12,16 @@ export function Battle(screen) {
   };
 }
 
+// A key pressed before the game waits for one is dropped: side 1 aims once
+// the game also shows its arrow, which it does only while it reads input.
 export async function WaitAiming(game, aiming, what) {
-  const deadline = Date.now() + 60000;
+  const deadline = Date.now() + 180000;
   for (;;) {
     const screen = await game.Read();
-    if (Battle(screen).aiming1 === aiming) return;
+    if (Battle(screen).aiming1 === aiming &&
+        (!aiming || await game.page.evaluate(() => Ballista.arrowAt !== null))) {
+      return;
+    }
     if (screen.rows.join('\n').includes('Press any key')) await game.Keys('Space');
     assert.ok(Date.now() < deadline, what);
     await sleep(100);
@@ -49,7 +54,7 @@ export async function PlayShortSet(game, name, shots = 1) {
   }
   await WaitAiming(game, true, 'side 1 never got to aim again');
   await game.Keys('Escape');
-  const back = Date.now() + 60000;
+  const back = Date.now() + 180000;
   for (;;) {
     const shown = await game.Text();
     if (shown.includes('Game Configuration')) return;
@@ -68,7 +73,7 @@ export async function Listed(game) {
 }
 
 // Waits until the panel lists `count` replays; returns them.
-export async function WaitListed(game, count, seconds = 20) {
+export async function WaitListed(game, count, seconds = 120) {
   const deadline = Date.now() + seconds * 1000;
   for (;;) {
     const listed = await Listed(game);

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {after, before, test} from 'node:test';
 
-import {FreshProfile, GamePage, LaunchBrowser, STRICT_POLICY, ServeSite, sleep} from './page_driver.mjs';
+import {FreshProfile, GamePage, LaunchBrowser, STRICT_POLICY, ServeSite} from './page_driver.mjs';
 
 let strict;
 let browser;
@@ -26,12 +26,10 @@ after(async () => {
   if (profile) fs.rmSync(profile, {recursive: true, force: true});
 });
 
-async function WaitUntil(page, condition, what, seconds = 20) {
-  const deadline = Date.now() + seconds * 1000;
-  while (!(await page.evaluate(condition))) {
-    assert.ok(Date.now() < deadline, what);
-    await sleep(100);
-  }
+// A bound that only stops a hung test: a loaded machine may take long.
+async function WaitUntil(page, condition, what, argument) {
+  await page.waitForFunction(condition, {polling: 100, timeout: 120000}, argument)
+      .catch((error) => assert.fail(`${what} (${error.message})`));
 }
 
 // Opens the game (after `prepare` ran in the page before its scripts),
@@ -98,22 +96,21 @@ test('without audio worklets a script processor plays the keys\' clicks', async 
   assert.deepEqual(result.problems, []);
 });
 
+// However late the worklet comes (a busy machine), the first key is heard.
 test('a key pressed as the first picture appears plays its click', async () => {
   const context = await browser.createBrowserContext();
   try {
     const page = await context.newPage();
     await page.evaluateOnNewDocument(() => {
-      // The worklet loads only once the key is down, so that the key
-      // certainly comes before the page's sound is there.
-      let keyDown;
-      const pressed = new Promise((resolve) => { keyDown = resolve; });
+      // The worklet loads only once the first key's click has played, so
+      // that the key certainly comes before the page's sound is there.
+      const held = new Promise((resolve) => { window.releaseWorklet = resolve; });
       const addModule = AudioWorklet.prototype.addModule;
       AudioWorklet.prototype.addModule = function(...args) {
-        return pressed.then(() => addModule.apply(this, args));
+        return held.then(() => addModule.apply(this, args));
       };
       window.addEventListener('keydown', () => {
         if (window.soundAtKey === undefined) window.soundAtKey = Ballista.sendSound !== null;
-        setTimeout(keyDown, 0);
       }, true);
     });
     await page.setViewport({width: 1000, height: 700});
@@ -125,6 +122,13 @@ test('a key pressed as the first picture appears plays its click', async () => {
     await WaitUntil(page, () => Module.soundBlocksPlayed > 0, 'the first key\'s click never played');
     assert.equal(await page.evaluate(() => window.soundAtKey), false,
                  'the page had its sound before the key: the test showed nothing');
+    // Once the worklet is there it plays the keys' clicks.
+    await page.evaluate(() => window.releaseWorklet());
+    await WaitUntil(page, () => Ballista.sendSound !== null, 'the worklet never came');
+    const before = await page.evaluate(() => Module.soundBlocksPlayed);
+    await page.keyboard.press('ArrowDown');
+    await WaitUntil(page, (count) => Module.soundBlocksPlayed > count,
+                    'the worklet played no click', before);
     assert.deepEqual(game.problems, []);
   } finally {
     await context.close();

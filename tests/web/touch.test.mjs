@@ -109,15 +109,20 @@ for (const [name, landscape] of [['portrait', false], ['landscape', true]]) {
     const row = screen.rows.findIndex((text) => text.includes('[Shoot Weapon]'));
     assert.ok(row >= 0, 'no [Shoot Weapon] on the panel');
     const column = screen.rows[row].indexOf('[Shoot Weapon]') + 3;
+    // A tap made before the game reads the mouse is dropped, as a click on
+    // the desktop: the tap waits for the game's arrow, shown only while it does.
+    const reading = Date.now() + 120000;
+    while (!(await page.evaluate(() => Ballista.arrowAt !== null))) {
+      assert.ok(Date.now() < reading, 'the game never read the mouse');
+      await sleep(100);
+    }
+    await TapCell(page, row, column, 14);
+    const fired = Date.now() + 120000;
     let after = before;
-    for (let tap = 1; after === before; ++tap) {
-      assert.ok(tap <= 5, 'five taps on [Shoot Weapon] fired no shot');
-      await TapCell(page, row, column, 14);
-      const fired = Date.now() + 4000;
-      while (after === before && Date.now() < fired) {
-        await sleep(100);
-        after = await men();
-      }
+    while (after === before) {
+      assert.ok(Date.now() < fired, 'the tap on [Shoot Weapon] fired no shot');
+      await sleep(100);
+      after = await men();
     }
     assert.ok(before - after >= 6 && before - after <= 14, `the shot cost ${before - after} men`);
 

@@ -31,7 +31,7 @@ async function AddPlayer(game, name, rank) {
   await game.WaitFor(new RegExp(` ${rank} +${name} `));
 }
 
-async function WaitUntil(condition, what, seconds = 20) {
+async function WaitUntil(condition, what, seconds = 120) {
   const deadline = Date.now() + seconds * 1000;
   while (!(await condition())) {
     assert.ok(Date.now() < deadline, what);
@@ -68,7 +68,7 @@ test('a second tab takes over from the first; both tabs\' players are kept', asy
   await first.Keys('Insert');
   await first.Type('Erin');
   await first.Keys('Enter');
-  await sleep(500);
+  await first.WaitFor(/ \d +Erin /);
   await second.page.bringToFront();
   await second.Keys('Escape');
   await WaitUntil(() => second.Ended(), 'Esc did not end the second tab');

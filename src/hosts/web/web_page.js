@@ -17,8 +17,10 @@ mergeInto(LibraryManager.library, {
     soundFailed: false,   // the browser gives the page no sound
     gestured: false,      // the browser lets the page start sound
     sendSound: null,      // hands samples to the worklet once it is there
-    soundWaiting: [],     // samples that came before it, with their rate and time
+    bridgeSound: null,    // plays samples on the context itself until then
+    soundWaiting: [],     // samples that came before the context, with their rate and time
     soundWanted: false,   // the game has sound queued
+    soundUnplayed: 0,     // blocks with sound sent that the speaker has not yet played
     // The rate the game synthesises at before the context is there to say
     // its own; those samples are converted to the context's.
     AWAITED_RATE: 48000,
@@ -113,8 +115,19 @@ mergeInto(LibraryManager.library, {
         return;
       }
       var audio = Ballista.audio;
+      // The context rests only once what was sent has played: on a busy
+      // machine it may start later than the game's sound ends.
       var played = function() {
         Module['soundBlocksPlayed'] = (Module['soundBlocksPlayed'] || 0) + 1;
+        Ballista.soundUnplayed = Math.max(0, Ballista.soundUnplayed - 1);
+        if (Ballista.soundUnplayed === 0) Ballista.runSound();
+      };
+      var counted = function(send) {
+        return function(samples) {
+          var sound = Ballista.holdsSound(samples);
+          send(samples);
+          if (sound && ++Ballista.soundUnplayed === 1) Ballista.runSound();
+        };
       };
       var ready = function(send) {
         Ballista.sendSound = send;
@@ -122,13 +135,27 @@ mergeInto(LibraryManager.library, {
         Ballista.soundWaiting = [];
       };
       if (audio.audioWorklet && typeof AudioWorkletNode !== 'undefined') {
+        // The worklet loads in the background, which on a busy machine takes
+        // longer than a click may be late: until it is there the context
+        // plays each block itself, so the key that made the context is heard.
+        var bridge = Ballista.bufferSpeaker(audio, played);
+        Ballista.bridgeSound = counted(bridge.send);
+        Ballista.playLate(Ballista.soundWaiting, audio.sampleRate, performance.now() / 1000,
+                          Ballista.bridgeSound);
+        Ballista.soundWaiting = [];
         audio.audioWorklet.addModule('audio_worklet.js').then(function() {
           var node = new AudioWorkletNode(audio, 'ballista-speaker',
                                           {numberOfInputs: 0, outputChannelCount: [1]});
           node.port.onmessage = played;
           node.connect(audio.destination);
-          ready(function(samples) { node.port.postMessage(samples, [samples.buffer]); });
+          Ballista.bridgeSound = null;
+          var send = counted(function(samples) { node.port.postMessage(samples, [samples.buffer]); });
+          // The worklet's first sound follows what the context still plays.
+          var rest = Math.round(bridge.remaining() * audio.sampleRate);
+          if (rest > 0) send(new Float32Array(rest));
+          ready(send);
         }).catch(function() {
+          Ballista.bridgeSound = null;
           Ballista.soundFailed = true;  // silence, with nothing kept for it
           Ballista.soundWaiting = [];
         });
@@ -141,23 +168,54 @@ mergeInto(LibraryManager.library, {
           var filled = 0;
           while (filled < output.length && blocks.length > 0) {
             var block = blocks[0];
-            var count = Math.min(output.length - filled, block.length);
-            output.set(block.subarray(0, count), filled);
+            var count = Math.min(output.length - filled, block.samples.length);
+            output.set(block.samples.subarray(0, count), filled);
             filled += count;
-            blocks[0] = block.subarray(count);
-            if (blocks[0].length === 0) blocks.shift();
+            block.samples = block.samples.subarray(count);
+            if (block.samples.length === 0) {
+              blocks.shift();
+              if (block.sound) played();
+            }
           }
-          if (filled > 0) played();
           output.fill(0, filled);
         };
         processor.connect(audio.destination);
-        ready(function(samples) { blocks.push(samples); });
+        ready(counted(function(samples) {
+          blocks.push({samples: samples, sound: Ballista.holdsSound(samples)});
+        }));
       }
       Ballista.runSound();
     },
 
+    // Plays blocks of samples on `audio` one after another, each a buffer
+    // of its own; `played` hears of each that held sound. `remaining` is
+    // how long what was sent still plays.
+    bufferSpeaker: function(audio, played) {
+      var end = 0;
+      return {
+        send: function(samples) {
+          var buffer = audio.createBuffer(1, samples.length, audio.sampleRate);
+          buffer.getChannelData(0).set(samples);
+          var source = audio.createBufferSource();
+          source.buffer = buffer;
+          source.connect(audio.destination);
+          if (Ballista.holdsSound(samples)) source.onended = played;
+          var start = Math.max(audio.currentTime, end);
+          source.start(start);
+          end = start + buffer.duration;
+        },
+        remaining: function() {
+          return Math.max(0, end - audio.currentTime);
+        },
+      };
+    },
+
+    holdsSound: function(samples) {
+      return samples.some(function(sample) { return sample !== 0; });
+    },
+
     // Blocks of samples ({samples, rate, at}: made at `at` s) that came
-    // before the worklet was there, sent at `rate` from `now` on, each after
+    // before the context was there, sent at `rate` from `now` on, each after
     // the one before: what is later than a click may be is cut off, and a
     // block that is over by then is dropped.
     playLate: function(blocks, rate, now, send) {
@@ -190,7 +248,8 @@ mergeInto(LibraryManager.library, {
     runSound: function() {
       var audio = Ballista.audio;
       if (!audio || audio.state === 'closed') return;
-      var change = Ballista.soundWanted && !document.hidden ? audio.resume() : audio.suspend();
+      var wanted = Ballista.soundWanted || Ballista.soundUnplayed > 0;
+      var change = wanted && !document.hidden ? audio.resume() : audio.suspend();
       if (change && change.catch) change.catch(function() {});
     },
 
@@ -319,6 +378,8 @@ mergeInto(LibraryManager.library, {
       Ballista.pointerContext.clearRect(0, 0, Ballista.pointer.width, Ballista.pointer.height);
       if (Ballista.audio) Ballista.audio.close().catch(function() {});
       Ballista.audio = null;
+      Ballista.bridgeSound = null;
+      Ballista.soundUnplayed = 0;
       Ballista.soundWaiting = [];
       Ballista.whenSynced(function() {
         if (Ballista.releaseStore) Ballista.releaseStore();
@@ -544,6 +605,8 @@ mergeInto(LibraryManager.library, {
     var copy = HEAPF32.slice(samples >> 2, (samples >> 2) + count);
     if (Ballista.sendSound) {
       Ballista.sendSound(copy);
+    } else if (Ballista.bridgeSound) {
+      Ballista.bridgeSound(Ballista.resample(copy, rate, Ballista.audio.sampleRate));
     } else {
       Ballista.soundWaiting.push({samples: copy, rate: rate, at: performance.now() / 1000});
     }

@@ -131,9 +131,7 @@ std::string LockstepHost::EndSet(Game& game, ReplayEnd end) {
 }
 
 std::string LockstepHost::SoFar() const {
-  if (writer_ == nullptr) return "";
-  ReplayWriter copy = *writer_;
-  return copy.Finish(ReplayEnd::CLOSED, calls_);
+  return writer_ != nullptr ? writer_->SoFar(calls_) : "";
 }
 
 double LockstepHost::Now() {

@@ -50,9 +50,7 @@ std::string RecordingHost::EndSet(Game& game, ReplayEnd end, std::string& proble
 }
 
 std::string RecordingHost::SoFar() const {
-  if (writer_ == nullptr) return "";
-  ReplayWriter copy = *writer_;
-  return copy.Finish(ReplayEnd::CLOSED, calls_);
+  return writer_ != nullptr ? writer_->SoFar(calls_) : "";
 }
 
 std::tm RecordingHost::LocalTime() {

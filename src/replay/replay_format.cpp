@@ -77,26 +77,62 @@ std::uint64_t Checksum(std::string_view bytes) {
 
 }  // namespace
 
+void WriteReplayHeader(ByteWriter& out, const ReplayHeader& header, int version) {
+  out.Bytes().append(REPLAY_MAGIC);
+  out.Fixed(static_cast<std::uint64_t>(version), 2);
+  out.Text(header.programVersion);
+  WriteClock(out, header.start);
+  out.Fixed(header.seed, 4);
+  out.Varint(header.drawn);
+  out.Text(header.names[0]);
+  out.Text(header.names[1]);
+  out.Byte(header.againstComputer ? 1 : 0);
+  out.Text(header.gameState);
+  out.Byte(header.mouseInstalled ? 1 : 0);
+  out.Varint(static_cast<std::uint64_t>(header.mouseX));
+  out.Varint(static_cast<std::uint64_t>(header.mouseY));
+  out.Byte(static_cast<std::uint8_t>(header.mouseButtons));
+  out.SignedVarint(header.mouseShowCounter);
+  out.Varint(header.typedAhead.size());
+  for (const std::string& key : header.typedAhead) out.Text(key);
+}
+
+void WriteReplayRecord(ByteWriter& out, const ReplayEvent& event) {
+  switch (event.kind) {
+    case ReplayEvent::Kind::LOCAL_TIME:
+      out.Byte(TAG_LOCAL_TIME);
+      WriteClock(out, event.clock);
+      return;
+    case ReplayEvent::Kind::SECONDS_SINCE_MIDNIGHT:
+      out.Byte(TAG_SECONDS_SINCE_MIDNIGHT);
+      out.Varint(event.sinceMidnightMs);
+      return;
+    case ReplayEvent::Kind::SHOT:
+      out.Byte(TAG_SHOT);
+      out.Fixed(event.hash, 8);
+      return;
+    case ReplayEvent::Kind::RANKS:
+      out.Byte(TAG_RANKS);
+      out.Varint(static_cast<std::uint64_t>(event.ranks.first));
+      out.Varint(static_cast<std::uint64_t>(event.ranks.second));
+      out.Varint(static_cast<std::uint64_t>(event.ranks.playerCount));
+      return;
+    case ReplayEvent::Kind::INPUT:
+    case ReplayEvent::Kind::END:
+      return;
+  }
+}
+
+void SealReplay(ByteWriter& out, ReplayEnd end, std::uint64_t steps) {
+  out.Byte(TAG_END);
+  out.Byte(static_cast<std::uint8_t>(end));
+  out.Varint(steps);
+  out.Fixed(Checksum(out.Bytes()), CHECKSUM_BYTES);
+}
+
 ReplayWriter::ReplayWriter(const ReplayHeader& header)
     : moveX_(header.mouseX), moveY_(header.mouseY) {
-  std::string& bytes = out_.Bytes();
-  bytes.append(REPLAY_MAGIC);
-  out_.Fixed(REPLAY_FORMAT_VERSION, 2);
-  out_.Text(header.programVersion);
-  WriteClock(out_, header.start);
-  out_.Fixed(header.seed, 4);
-  out_.Varint(header.drawn);
-  out_.Text(header.names[0]);
-  out_.Text(header.names[1]);
-  out_.Byte(header.againstComputer ? 1 : 0);
-  out_.Text(header.gameState);
-  out_.Byte(header.mouseInstalled ? 1 : 0);
-  out_.Varint(static_cast<std::uint64_t>(header.mouseX));
-  out_.Varint(static_cast<std::uint64_t>(header.mouseY));
-  out_.Byte(static_cast<std::uint8_t>(header.mouseButtons));
-  out_.SignedVarint(header.mouseShowCounter);
-  out_.Varint(header.typedAhead.size());
-  for (const std::string& key : header.typedAhead) out_.Text(key);
+  WriteReplayHeader(out_, header, REPLAY_FORMAT_VERSION);
 }
 
 void ReplayWriter::Add(const ReplayEvent& event) {
@@ -107,29 +143,7 @@ void ReplayWriter::Add(const ReplayEvent& event) {
   FlushMove();
   FlushRun();
   repeatable_ = false;
-  switch (event.kind) {
-    case ReplayEvent::Kind::LOCAL_TIME:
-      out_.Byte(TAG_LOCAL_TIME);
-      WriteClock(out_, event.clock);
-      return;
-    case ReplayEvent::Kind::SECONDS_SINCE_MIDNIGHT:
-      out_.Byte(TAG_SECONDS_SINCE_MIDNIGHT);
-      out_.Varint(event.sinceMidnightMs);
-      return;
-    case ReplayEvent::Kind::SHOT:
-      out_.Byte(TAG_SHOT);
-      out_.Fixed(event.hash, 8);
-      return;
-    case ReplayEvent::Kind::RANKS:
-      out_.Byte(TAG_RANKS);
-      out_.Varint(static_cast<std::uint64_t>(event.ranks.first));
-      out_.Varint(static_cast<std::uint64_t>(event.ranks.second));
-      out_.Varint(static_cast<std::uint64_t>(event.ranks.playerCount));
-      return;
-    case ReplayEvent::Kind::INPUT:
-    case ReplayEvent::Kind::END:
-      return;
-  }
+  WriteReplayRecord(out_, event);
 }
 
 void ReplayWriter::AddInput(const ReplayEvent& event) {
@@ -209,11 +223,13 @@ void ReplayWriter::WriteInput(const ReplayEvent& event) {
 std::string ReplayWriter::Finish(ReplayEnd end, std::uint64_t calls) {
   FlushMove();
   FlushRun();
-  out_.Byte(TAG_END);
-  out_.Byte(static_cast<std::uint8_t>(end));
-  out_.Varint(calls >= lastCall_ ? calls - lastCall_ : 0);
-  out_.Fixed(Checksum(out_.Bytes()), CHECKSUM_BYTES);
+  SealReplay(out_, end, calls >= lastCall_ ? calls - lastCall_ : 0);
   return std::move(out_.Bytes());
+}
+
+std::string ReplayWriter::SoFar(std::uint64_t calls) const {
+  ReplayWriter copy = *this;
+  return copy.Finish(ReplayEnd::CLOSED, calls);
 }
 
 ReplayReader::ReplayReader(std::string_view bytes) : in_(bytes) {

@@ -73,6 +73,14 @@ struct ReplayEvent {
   ReplayEnd end = ReplayEnd::COMPLETE;  // END, after `call` steps
 };
 
+// What every format version writes alike: the magic, `version` and the
+// header; a record that is not an input (an input or the end writes
+// nothing here); the end record after `steps` more steps, and the checksum
+// of everything before it.
+void WriteReplayHeader(ByteWriter& out, const ReplayHeader& header, int version);
+void WriteReplayRecord(ByteWriter& out, const ReplayEvent& event);
+void SealReplay(ByteWriter& out, ReplayEnd end, std::uint64_t steps);
+
 // Builds a replay file in the current version, whatever the header's
 // `formatVersion`: the header, then events as they happen. A move of the
 // pointer at the same step as the previous one replaces it.
@@ -82,6 +90,9 @@ class ReplayWriter {
   void Add(const ReplayEvent& event);
   // The whole file: the events, the end record and the checksum.
   std::string Finish(ReplayEnd end, std::uint64_t calls);
+  // The file as Finish would give it if the set were cut short after
+  // `calls` steps, while this writer goes on.
+  std::string SoFar(std::uint64_t calls) const;
 
  private:
   void AddInput(const ReplayEvent& event);
